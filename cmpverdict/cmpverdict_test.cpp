@@ -1,0 +1,111 @@
+#include "cmpverdict/cmpverdict.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/stream.h"
+#include "common/testing/run_program.h"
+
+namespace {
+
+using common::testing::ProgramInput;
+using common::testing::run_program;
+
+const std::string kSame = "FC: no differences encountered";
+
+struct Case {
+  const char* name;
+  std::string report;
+  bool equal;
+};
+
+const Case kCases[] = {
+    {"empty input", "", false},
+    {"one line only, the reference text", kSame, false},
+    {"one line only, with line end", kSame + "\r\n", false},
+    {"reference text then CR LF", "Comparing files a and b\r\n" + kSame + "\r\n", true},
+    {"reference text then CR alone", "x\r" + kSame + "\r", true},
+    {"reference text then Ctrl-Z", "x\r\n" + kSame + "\x1a", true},
+    {"reference text at the end of the input", "x\r\n" + kSame, true},
+    {"later lines make no difference", "x\r\n" + kSame + "\r\nmore\r\n\x1a" "even more", true},
+    {"empty first line", "\r\n" + kSame + "\r\n", true},
+    {"trailing blank", "x\r\n" + kSame + " \r\n", false},
+    {"leading blank", "x\r\n " + kSame + "\r\n", false},
+    {"other letter case", "x\r\nFC: No differences encountered\r\n", false},
+    {"extra text", "x\r\n" + kSame + ".\r\n", false},
+    {"a prefix only", "x\r\nFC: no differences\r\n", false},
+    {"second line longer than 255", "x\r\n" + kSame + std::string(300, 'x') + "\r\n", false},
+    {"LF line ends only", "x\n" + kSame + "\n", false},
+    {"second line ends with LF alone", "x\r\n" + kSame + "\nrest\r\n", false},
+    {"Ctrl-Z in the first line", "x\x1a\r\n" + kSame + "\r\n", false},
+    {"LF inside the first line is ordinary", "x\ny\r\n" + kSame + "\r\n", true},
+    {"CR LF of the first line split: LF starts line two", "x\r\r\n" + kSame + "\r\n", false},
+    {"NUL bytes are ordinary characters", std::string("a\0b\r\n", 5) + kSame, true},
+};
+
+TEST(ReportSaysEqual, Table) {
+  for (const Case& c : kCases) {
+    common::MemorySource source(c.report);
+    common::LineReader reader(source);
+    EXPECT_EQ(cmpverdict::report_says_equal(reader), c.equal) << c.name;
+  }
+}
+
+TEST(ReportSaysEqual, ReportLargerThanOneBlock) {
+  // A first line far longer than the reader's block: the skip must cross block boundaries.
+  std::string report = std::string(200000, 'a') + "\r\n" + kSame + "\r\n";
+  common::MemorySource source(report);
+  common::LineReader reader(source);
+  EXPECT_TRUE(cmpverdict::report_says_equal(reader));
+}
+
+TEST(CmpverdictProgram, ExitStatusAndSilence) {
+  for (const Case& c : kCases) {
+    ProgramInput input;
+    input.stdin_data = c.report;
+    auto run = run_program(CMPVERDICT_PATH, input);
+    EXPECT_EQ(run.exit_status, c.equal ? 0 : 1) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(run.err, "") << c.name;
+    EXPECT_TRUE(run.files.empty()) << c.name;
+  }
+}
+
+TEST(CmpverdictProgram, UnreadableStandardInputIsARuntimeStop) {
+  ProgramInput folder;
+  folder.folders = {"sub"};
+  folder.stdin_path = "sub";
+  auto run = run_program(CMPVERDICT_PATH, folder);
+  EXPECT_EQ(run.exit_status, 5);
+  EXPECT_EQ(run.out, "Runtime error 005 at 0001:0003.\r\n");
+
+  ProgramInput closed;
+  closed.stdin_closed = true;
+  run = run_program(CMPVERDICT_PATH, closed);
+  EXPECT_EQ(run.exit_status, 6);
+  EXPECT_EQ(run.out, "Runtime error 006 at 0001:0003.\r\n");
+}
+
+TEST(CmpverdictProgram, Arguments) {
+  ProgramInput args;
+  args.args = {"--help"};
+  auto help = run_program(CMPVERDICT_PATH, args);
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_NE(help.out.find("Usage: cmpverdict"), std::string::npos);
+
+  args.args = {"--version"};
+  auto version = run_program(CMPVERDICT_PATH, args);
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.out, std::string("cmpverdict ") + SUITE_VERSION + "\n");
+
+  ProgramInput bad;
+  bad.args = {"file.txt"};
+  bad.stdin_data = "x\r\n" + kSame + "\r\n";
+  auto refused = run_program(CMPVERDICT_PATH, bad);
+  EXPECT_EQ(refused.exit_status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("cmpverdict: unexpected argument 'file.txt'"), std::string::npos);
+}
+
+}  // namespace

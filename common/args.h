@@ -1,0 +1,20 @@
+// The command line of every program: the programs take no arguments, but answer --help and
+// --version, and refuse anything else.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace common {
+
+struct ProgramInfo {
+  std::string_view name;   // "cmpverdict"
+  std::string_view usage;  // what the program does and the files it reads and writes
+};
+
+// Gives the exit status when the arguments end the run (--help, --version: 0 after printing to
+// standard output; anything else: 2 after one line on standard error), or nothing when the
+// program should run.
+std::optional<int> handle_arguments(int argc, char** argv, const ProgramInfo& info);
+
+}  // namespace common

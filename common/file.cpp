@@ -1,0 +1,152 @@
+#include "common/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/stop.h"
+
+namespace common {
+
+namespace {
+
+// True when the folder that would hold `path` exists and is a folder.
+bool parent_folder_exists(const std::string& path) {
+  std::string::size_type slash = path.find_last_of('/');
+  if (slash == std::string::npos) return true;  // the current folder
+  std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st;
+  return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int dos_error(int errno_value, FileOp op, const std::string& path) {
+  switch (errno_value) {
+    case ENOENT:
+      if (op == FileOp::open || op == FileOp::create) {
+        return parent_folder_exists(path) ? kErrorFileNotFound : kErrorPathNotFound;
+      }
+      return kErrorFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kErrorPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kErrorTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EBUSY:
+      return kErrorAccessDenied;
+    case EBADF:
+      return kErrorInvalidHandle;
+    case ENOMEM:
+      return kErrorNotEnoughMemory;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kErrorDiskFull;
+    default:
+      switch (op) {
+        case FileOp::open:
+        case FileOp::create:
+          return kErrorAccessDenied;
+        case FileOp::read:
+          return kErrorReadFault;
+        case FileOp::write:
+        case FileOp::close:
+          return kErrorWriteFault;
+      }
+      return kErrorAccessDenied;
+  }
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+File::~File() { close(); }
+
+int File::release() {
+  int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+int File::open_read(const std::string& path, File* out) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return dos_error(errno, FileOp::open, path);
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return kErrorAccessDenied;
+  }
+  *out = File(fd);
+  return 0;
+}
+
+int File::create(const std::string& path, File* out) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return dos_error(errno, FileOp::create, path);
+  *out = File(fd);
+  return 0;
+}
+
+int File::read(char* buf, std::size_t cap, std::size_t* got) {
+  *got = 0;
+  if (fd_ < 0) return kErrorInvalidHandle;
+  ssize_t n;
+  do {
+    n = ::read(fd_, buf, cap);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return dos_error(errno, FileOp::read);
+  *got = static_cast<std::size_t>(n);
+  return 0;
+}
+
+int File::write(const char* data, std::size_t size) {
+  if (fd_ < 0) return kErrorInvalidHandle;
+  while (size > 0) {
+    ssize_t n = ::write(fd_, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return dos_error(errno, FileOp::write);
+    }
+    if (n == 0) return kErrorDiskFull;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int File::rewind() {
+  if (fd_ < 0) return kErrorInvalidHandle;
+  if (::lseek(fd_, 0, SEEK_SET) < 0) return dos_error(errno, FileOp::read);
+  return 0;
+}
+
+int File::close() {
+  if (fd_ < 0) return 0;
+  int fd = release();
+  // On Linux the descriptor is gone even when close() reports EINTR, so it is not retried.
+  if (::close(fd) != 0 && errno != EINTR) return dos_error(errno, FileOp::close);
+  return 0;
+}
+
+}  // namespace common

@@ -1,0 +1,63 @@
+// File services with the error numbers of the run-time stop: open a file for reading, create one
+// for writing (replacing an existing file), read, write, start over, close.
+//
+// Every operation gives 0 on success or an error number (see dos_error()); the callers decide
+// whether a failure is a run-time stop.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace common {
+
+// What was being done when errno was set; it settles the number of errors that each operation
+// reports in its own way.
+enum class FileOp { open, create, read, write, close };
+
+// Maps errno after a failed operation to an error number:
+//   ENOENT                          2 (3 when a folder on the path is missing)
+//   ENOTDIR, ENAMETOOLONG, ELOOP    3
+//   EMFILE, ENFILE                  4
+//   EACCES, EPERM, EROFS, EISDIR,
+//   ETXTBSY, EBUSY                  5
+//   EBADF                           6
+//   ENOMEM                          8
+//   ENOSPC, EDQUOT, EFBIG           101
+//   anything else                   5 on open and create, 30 on read, 29 on write and close
+// `path` is the file's name, used to tell 2 from 3; it may be empty.
+int dos_error(int errno_value, FileOp op, const std::string& path = {});
+
+// An open file descriptor, closed when the object goes away.
+class File {
+ public:
+  File() = default;
+  explicit File(int fd) : fd_(fd) {}
+  File(File&& other) noexcept : fd_(other.release()) {}
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  // Opens `path` for reading. A folder is refused (5).
+  static int open_read(const std::string& path, File* out);
+  // Creates `path` for writing, or empties it when it exists.
+  static int create(const std::string& path, File* out);
+
+  bool is_open() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  int release();
+
+  // Reads up to `cap` bytes into `buf`; *got is 0 at the end of the file.
+  int read(char* buf, std::size_t cap, std::size_t* got);
+  // Writes all `size` bytes.
+  int write(const char* data, std::size_t size);
+  // Goes back to the beginning of the file.
+  int rewind();
+  // Closes the descriptor; the object is then closed whatever the result.
+  int close();
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace common

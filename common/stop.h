@@ -1,0 +1,83 @@
+// The run-time stop: the one error type that carries a failure from deep in a program's logic up
+// to its main routine, which reports it and ends the program.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// Where a stop happened, printed as "SSSS:OOOO". The segment names the layer (see kSegment*), the
+// offset the failure site within it. Each value is fixed, so a message tells which check fired.
+struct Place {
+  std::uint16_t segment = 0;
+  std::uint16_t offset = 0;
+  friend bool operator==(Place, Place) = default;
+};
+
+inline constexpr std::uint16_t kSegmentFiles = 0x0001;    // file services
+inline constexpr std::uint16_t kSegmentReading = 0x0002;  // text readers
+inline constexpr std::uint16_t kSegmentProgram = 0x0003;  // a program's own checks
+
+inline constexpr Place kPlaceOpen{kSegmentFiles, 0x0001};
+inline constexpr Place kPlaceCreate{kSegmentFiles, 0x0002};
+inline constexpr Place kPlaceRead{kSegmentFiles, 0x0003};
+inline constexpr Place kPlaceWrite{kSegmentFiles, 0x0004};
+inline constexpr Place kPlaceClose{kSegmentFiles, 0x0005};
+inline constexpr Place kPlaceRewind{kSegmentFiles, 0x0006};
+inline constexpr Place kPlaceReadInteger{kSegmentReading, 0x0001};
+
+// Error numbers of the run-time stop.
+inline constexpr int kErrorFileNotFound = 2;
+inline constexpr int kErrorPathNotFound = 3;
+inline constexpr int kErrorTooManyOpenFiles = 4;
+inline constexpr int kErrorAccessDenied = 5;
+inline constexpr int kErrorInvalidHandle = 6;
+inline constexpr int kErrorNotEnoughMemory = 8;
+inline constexpr int kErrorWriteFault = 29;
+inline constexpr int kErrorReadFault = 30;
+inline constexpr int kErrorDiskFull = 101;
+inline constexpr int kErrorInvalidNumber = 106;
+inline constexpr int kErrorDivisionByZero = 200;
+inline constexpr int kErrorRange = 201;
+inline constexpr int kErrorOverflow = 215;
+
+// A failure that ends the program. `file` names the file involved, if any, and `detail` says
+// what is wrong in words, for the programs that report a stop in words; without a detail the
+// error number is described by error_text().
+class Stop : public std::exception {
+ public:
+  Stop(int code, Place place, std::string file = {}, std::string detail = {});
+
+  int code() const { return code_; }
+  Place place() const { return place_; }
+  const std::string& file() const { return file_; }
+  const std::string& detail() const { return detail_; }
+  // The detail, or else a short description of the error number, e.g. "file not found".
+  const char* what() const noexcept override;
+
+ private:
+  int code_;
+  Place place_;
+  std::string file_;
+  std::string detail_;
+};
+
+// A description of an error number in words.
+const char* error_text(int code);
+
+// "Runtime error NNN at SSSS:OOOO." followed by CR LF.
+std::string runtime_error_message(const Stop& stop);
+
+// Writes the run-time stop message to standard output and gives the exit status (the error
+// number) that main returns.
+int report_runtime_stop(const Stop& stop);
+
+// Writes "PROGRAM: FILE: DETAIL", or "PROGRAM: FILE: TEXT (error N)" for a stop without a
+// detail, and a line end to standard error, and gives exit status 1: for the programs whose stop
+// is reported in words.
+int report_clear_stop(std::string_view program, const Stop& stop);
+
+}  // namespace common

@@ -1,0 +1,50 @@
+#include "common/stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "common/stop.h"
+
+namespace common {
+
+FileSource::FileSource(std::string path) : name_(std::move(path)) {
+  if (int err = File::open_read(name_, &file_)) throw Stop(err, kPlaceOpen, name_);
+}
+
+FileSource::FileSource(File file, std::string name) : file_(std::move(file)), name_(std::move(name)) {}
+
+std::size_t FileSource::read(char* buf, std::size_t cap) {
+  std::size_t got = 0;
+  if (int err = file_.read(buf, cap, &got)) throw Stop(err, kPlaceRead, name_);
+  return got;
+}
+
+void FileSource::rewind() {
+  if (int err = file_.rewind()) throw Stop(err, kPlaceRewind, name_);
+}
+
+void FileSource::close() {
+  if (int err = file_.close()) throw Stop(err, kPlaceClose, name_);
+}
+
+std::size_t MemorySource::read(char* buf, std::size_t cap) {
+  std::size_t n = std::min(cap, data_.size() - pos_);
+  if (n > 0) std::memcpy(buf, data_.data() + pos_, n);
+  pos_ += n;
+  return n;
+}
+
+FileSink::FileSink(std::string path) : name_(std::move(path)) {
+  if (int err = File::create(name_, &file_)) throw Stop(err, kPlaceCreate, name_);
+}
+
+void FileSink::write(const char* data, std::size_t size) {
+  if (int err = file_.write(data, size)) throw Stop(err, kPlaceWrite, name_);
+}
+
+void FileSink::close() {
+  if (int err = file_.close()) throw Stop(err, kPlaceClose, name_);
+}
+
+}  // namespace common

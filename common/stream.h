@@ -1,0 +1,85 @@
+// Byte sources for the text readers and byte sinks for the text writer: a named file, standard
+// input or output, or memory (for tests and fuzz targets). Every failure is a Stop.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "common/file.h"
+
+namespace common {
+
+class Source {
+ public:
+  virtual ~Source() = default;
+  // Reads up to `cap` bytes into `buf` and gives how many; 0 only at the end of the input.
+  virtual std::size_t read(char* buf, std::size_t cap) = 0;
+  // Starts the input over from its beginning.
+  virtual void rewind() = 0;
+};
+
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  virtual void write(const char* data, std::size_t size) = 0;
+  virtual void close() = 0;
+};
+
+// A file opened for reading; failures stop with the file's error number.
+class FileSource : public Source {
+ public:
+  // Opens `path`; a failure is a Stop at kPlaceOpen naming the file.
+  explicit FileSource(std::string path);
+  // Reads an already open descriptor (standard input, say); `name` names it in messages.
+  FileSource(File file, std::string name);
+
+  std::size_t read(char* buf, std::size_t cap) override;
+  void rewind() override;
+  // Closes the file; a failure is a Stop at kPlaceClose.
+  void close();
+  const std::string& name() const { return name_; }
+
+ private:
+  File file_;
+  std::string name_;
+};
+
+class MemorySource : public Source {
+ public:
+  explicit MemorySource(std::string_view data) : data_(data) {}
+  std::size_t read(char* buf, std::size_t cap) override;
+  void rewind() override { pos_ = 0; }
+
+ private:
+  std::string_view data_;
+  std::size_t pos_ = 0;
+};
+
+// A file created for writing (an existing one is emptied); failures stop with the error number.
+class FileSink : public Sink {
+ public:
+  // Creates `path`; a failure is a Stop at kPlaceCreate naming the file.
+  explicit FileSink(std::string path);
+  void write(const char* data, std::size_t size) override;
+  void close() override;
+  const std::string& name() const { return name_; }
+
+ private:
+  File file_;
+  std::string name_;
+};
+
+class StringSink : public Sink {
+ public:
+  void write(const char* data, std::size_t size) override { text_.append(data, size); }
+  void close() override { closed_ = true; }
+  const std::string& text() const { return text_; }
+  bool closed() const { return closed_; }
+
+ private:
+  std::string text_;
+  bool closed_ = false;
+};
+
+}  // namespace common

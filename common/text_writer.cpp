@@ -1,0 +1,61 @@
+#include "common/text_writer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+namespace common {
+
+TextWriter::TextWriter(Sink& sink) : sink_(sink) {}
+
+TextWriter::~TextWriter() {
+  if (closed_) return;
+  try {
+    flush();
+  } catch (...) {
+  }
+}
+
+TextWriter& TextWriter::put(std::string_view text) {
+  while (!text.empty()) {
+    if (used_ == kBufferSize) flush();
+    std::size_t n = std::min(text.size(), kBufferSize - used_);
+    std::memcpy(buffer_ + used_, text.data(), n);
+    used_ += n;
+    text.remove_prefix(n);
+  }
+  return *this;
+}
+
+TextWriter& TextWriter::put(char c) {
+  if (used_ == kBufferSize) flush();
+  buffer_[used_++] = c;
+  return *this;
+}
+
+TextWriter& TextWriter::put_int(long long value) {
+  char digits[24];
+  auto result = std::to_chars(digits, digits + sizeof digits, value);
+  return put(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+}
+
+TextWriter& TextWriter::end_line() {
+  put(kLineEnd);
+  if (flush_each_line_) flush();
+  return *this;
+}
+
+void TextWriter::flush() {
+  if (used_ == 0) return;
+  std::size_t n = used_;
+  used_ = 0;  // dropped even when the sink fails, so a second flush does not repeat the text
+  sink_.write(buffer_, n);
+}
+
+void TextWriter::close() {
+  closed_ = true;
+  flush();
+  sink_.close();
+}
+
+}  // namespace common

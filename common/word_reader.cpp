@@ -1,0 +1,156 @@
+#include "common/word_reader.h"
+
+#include <cstring>
+
+#include "common/line_reader.h"
+
+namespace common {
+
+bool is_blank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+WordReader::WordReader(Source& source) : source_(source), block_(new char[kBlockSize]) {}
+
+std::size_t WordReader::available(std::size_t want) {
+  while (len_ - pos_ < want && !ended_) {
+    if (pos_ > 0) {
+      std::memmove(block_.get(), block_.get() + pos_, len_ - pos_);
+      len_ -= pos_;
+      pos_ = 0;
+    }
+    char* fresh = block_.get() + len_;
+    std::size_t n = source_.read(fresh, kBlockSize - len_);
+    if (n == 0) {
+      ended_ = true;
+      break;
+    }
+    // Nothing after the first Ctrl-Z is read.
+    if (const void* z = std::memchr(fresh, kCtrlZ, n)) {
+      n = static_cast<std::size_t>(static_cast<const char*>(z) - fresh);
+      ended_ = true;
+    }
+    // Every CR is dropped as it comes in.
+    char* end = fresh + n;
+    char* out = static_cast<char*>(std::memchr(fresh, kCR, n));
+    if (out != nullptr) {
+      for (const char* in = out; in < end; ++in) {
+        if (*in != '\r') *out++ = *in;
+      }
+      end = out;
+    }
+    len_ += static_cast<std::size_t>(end - fresh);
+  }
+  std::size_t have = len_ - pos_;
+  if (have < want) eof_ = true;
+  return have;
+}
+
+int WordReader::peek(std::size_t ahead) {
+  if (available(ahead + 1) <= ahead) return -1;
+  return static_cast<unsigned char>(block_[pos_ + ahead]);
+}
+
+bool WordReader::skip_blanks() {
+  for (;;) {
+    if (available(1) == 0) return false;
+    while (pos_ < len_ && is_blank(static_cast<unsigned char>(block_[pos_]))) ++pos_;
+    if (pos_ < len_) return true;
+  }
+}
+
+bool WordReader::read_word(std::string& word) {
+  word.clear();
+  if (!skip_blanks()) return false;
+  while (available(1) > 0) {
+    std::size_t start = pos_;
+    while (pos_ < len_ && !is_blank(static_cast<unsigned char>(block_[pos_]))) ++pos_;
+    word.append(block_.get() + start, pos_ - start);
+    if (pos_ < len_) break;
+  }
+  return true;
+}
+
+namespace {
+
+int digit_value(int c, unsigned base) {
+  int d;
+  if (c >= '0' && c <= '9') {
+    d = c - '0';
+  } else if (c >= 'a' && c <= 'f') {
+    d = c - 'a' + 10;
+  } else if (c >= 'A' && c <= 'F') {
+    d = c - 'A' + 10;
+  } else {
+    return -1;
+  }
+  return static_cast<unsigned>(d) < base ? d : -1;
+}
+
+}  // namespace
+
+bool WordReader::read_integer(std::int16_t& value) {
+  if (!skip_blanks()) return false;
+  std::size_t at = 0;
+  int c = peek(0);
+  bool negative = false;
+  if (c == '+' || c == '-') {
+    negative = c == '-';
+    c = peek(++at);
+  }
+  unsigned base = 10;
+  if (c == '0') {
+    int next = peek(at + 1);
+    if (next == 'x' || next == 'X') {
+      if (digit_value(peek(at + 2), 16) < 0) return false;
+      base = 16;
+      at += 2;
+    } else {
+      base = 8;  // "0" alone reads as 0 in this base too
+    }
+  } else if (digit_value(c, 10) < 0) {
+    return false;
+  }
+  // Digits are gathered modulo 65536, in unsigned arithmetic.
+  std::uint16_t magnitude = 0;
+  for (int d; (d = digit_value(peek(at), base)) >= 0; ++at) {
+    magnitude = static_cast<std::uint16_t>(magnitude * base + static_cast<unsigned>(d));
+  }
+  pos_ += at;
+  std::uint16_t bits = negative ? static_cast<std::uint16_t>(0u - magnitude) : magnitude;
+  value = static_cast<std::int16_t>(bits);
+  return true;
+}
+
+bool WordReader::read_line(std::string_view& line) {
+  if (available(1) == 0) return false;
+  const char* start = block_.get() + pos_;
+  if (const void* lf = std::memchr(start, '\n', len_ - pos_)) {
+    std::size_t n = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+    line = std::string_view(start, n);
+    pos_ += n + 1;
+    return true;
+  }
+  // The line runs past this block: gather it.
+  long_line_.clear();
+  while (available(1) > 0) {
+    start = block_.get() + pos_;
+    const void* lf = std::memchr(start, '\n', len_ - pos_);
+    std::size_t n = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : len_ - pos_;
+    long_line_.append(start, n);
+    pos_ += n;
+    if (lf) {
+      ++pos_;
+      break;
+    }
+  }
+  line = long_line_;
+  return true;
+}
+
+void WordReader::rewind() {
+  source_.rewind();
+  pos_ = len_ = 0;
+  ended_ = false;
+  eof_ = false;
+}
+
+}  // namespace common
