@@ -28,7 +28,11 @@ const Case kCases[] = {
     {"reference text then CR alone", "x\r" + kSame + "\r", true},
     {"reference text then Ctrl-Z", "x\r\n" + kSame + "\x1a", true},
     {"reference text at the end of the input", "x\r\n" + kSame, true},
-    {"later lines make no difference", "x\r\n" + kSame + "\r\nmore\r\n\x1a" "even more", true},
+    {"later lines make no difference",
+     "x\r\n" + kSame +
+         "\r\nmore\r\n\x1a"
+         "even more",
+     true},
     {"empty first line", "\r\n" + kSame + "\r\n", true},
     {"trailing blank", "x\r\n" + kSame + " \r\n", false},
     {"leading blank", "x\r\n " + kSame + "\r\n", false},

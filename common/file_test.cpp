@@ -1,1 +1,131 @@
+#include "common/file.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/stop.h"
+#include "common/stream.h"
+#include "common/text_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using common::File;
+
+class FileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "filetest.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    std::ofstream(dir_ / "plain") << "text";
+    fs::create_directory(dir_ / "folder");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+TEST_F(FileTest, OpenErrorNumbers) {
+  struct Case {
+    const char* name;
+    int open_read;
+    int create;
+  } cases[] = {
+      {"plain", 0, 0},       {"missing", 2, 0}, {"nofolder/missing", 3, 3},
+      {"plain/below", 3, 3},  // a file where a folder should be
+      {"folder", 5, 5},       // a folder opened as a file
+  };
+  for (const Case& c : cases) {
+    File file;
+    EXPECT_EQ(File::open_read(path(c.name), &file), c.open_read) << c.name;
+    File created;
+    EXPECT_EQ(File::create(path(c.name), &created), c.create) << c.name;
+  }
+  File relative;
+  EXPECT_EQ(File::open_read("surely-not-here.txt", &relative), 2);
+}
+
+TEST_F(FileTest, CreateReplacesAnExistingFile) {
+  File file;
+  ASSERT_EQ(File::create(path("plain"), &file), 0);
+  ASSERT_EQ(file.write("ab", 2), 0);
+  ASSERT_EQ(file.close(), 0);
+  std::ifstream in(path("plain"));
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "ab");
+}
+
+TEST_F(FileTest, ReadAndRewind) {
+  File file;
+  ASSERT_EQ(File::open_read(path("plain"), &file), 0);
+  char buf[8];
+  std::size_t got = 0;
+  ASSERT_EQ(file.read(buf, sizeof buf, &got), 0);
+  EXPECT_EQ(std::string(buf, got), "text");
+  ASSERT_EQ(file.read(buf, sizeof buf, &got), 0);
+  EXPECT_EQ(got, 0u);
+  ASSERT_EQ(file.rewind(), 0);
+  ASSERT_EQ(file.read(buf, 2, &got), 0);
+  EXPECT_EQ(std::string(buf, got), "te");
+}
+
+TEST_F(FileTest, FullDiskIsError101) {
+  fs::create_symlink("/dev/full", dir_ / "full");
+  common::FileSink sink(path("full"));
+  common::TextWriter out(sink);
+  out.put("line").end_line();
+  try {
+    out.close();
+    ADD_FAILURE() << "no stop on a full disk";
+  } catch (const common::Stop& stop) {
+    EXPECT_EQ(stop.code(), common::kErrorDiskFull);
+    EXPECT_EQ(stop.place(), common::kPlaceWrite);
+    EXPECT_EQ(stop.file(), path("full"));
+  }
+}
+
+TEST_F(FileTest, StreamsStopNamingTheFile) {
+  try {
+    common::FileSource source(path("missing"));
+    ADD_FAILURE() << "no stop for a missing file";
+  } catch (const common::Stop& stop) {
+    EXPECT_EQ(stop.code(), 2);
+    EXPECT_EQ(stop.place(), common::kPlaceOpen);
+    EXPECT_EQ(stop.file(), path("missing"));
+  }
+  try {
+    common::FileSink sink(path("folder"));
+    ADD_FAILURE() << "no stop for a folder";
+  } catch (const common::Stop& stop) {
+    EXPECT_EQ(stop.code(), 5);
+    EXPECT_EQ(stop.place(), common::kPlaceCreate);
+  }
+}
+
+TEST(DosError, Mapping) {
+  using common::FileOp;
+  struct Case {
+    int errno_value;
+    FileOp op;
+    int expected;
+  } cases[] = {
+      {ENOTDIR, FileOp::open, 3},  {ENAMETOOLONG, FileOp::create, 3}, {ELOOP, FileOp::open, 3},
+      {EMFILE, FileOp::open, 4},   {EACCES, FileOp::open, 5},         {EPERM, FileOp::create, 5},
+      {EROFS, FileOp::create, 5},  {EISDIR, FileOp::read, 5},         {EBADF, FileOp::read, 6},
+      {ENOMEM, FileOp::read, 8},   {ENOSPC, FileOp::write, 101},      {EDQUOT, FileOp::close, 101},
+      {EFBIG, FileOp::write, 101}, {EIO, FileOp::read, 30},           {EIO, FileOp::write, 29},
+      {EIO, FileOp::close, 29},    {ENXIO, FileOp::open, 5},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(common::dos_error(c.errno_value, c.op), c.expected) << "errno " << c.errno_value;
+  }
+}
+
+}  // namespace

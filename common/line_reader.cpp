@@ -25,7 +25,9 @@ bool LineReader::fill() {
   return len_ > 0;
 }
 
-bool LineReader::at_end() { return !more(); }
+bool LineReader::at_end() {
+  return !more();
+}
 
 void LineReader::skip_line() {
   while (more()) {
@@ -62,7 +64,8 @@ std::size_t LineReader::read_line(char* out, std::size_t max) {
 }
 
 std::int32_t LineReader::read_integer() {
-  while (more() && static_cast<unsigned char>(block_[pos_]) <= ' ') ++pos_;
+  while (more() && static_cast<unsigned char>(block_[pos_]) <= ' ')
+    ++pos_;
   char token[kMaxToken];
   std::size_t size = 0;
   while (size < kMaxToken && more() && static_cast<unsigned char>(block_[pos_]) > ' ') {

@@ -1,1 +1,182 @@
+#include "common/line_reader.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/stop.h"
+#include "common/stream.h"
+
+namespace {
+
+using common::LineReader;
+using common::MemorySource;
+
+// A source that hands out its text a few bytes per read, so that every rule is also exercised
+// across block boundaries.
+class TrickleSource : public common::Source {
+ public:
+  TrickleSource(std::string text, std::size_t step) : text_(std::move(text)), step_(step) {}
+  std::size_t read(char* buf, std::size_t cap) override {
+    std::size_t n = std::min({cap, step_, text_.size() - pos_});
+    text_.copy(buf, n, pos_);
+    pos_ += n;
+    ++reads_;
+    return n;
+  }
+  void rewind() override { pos_ = 0; }
+  int reads() const { return reads_; }
+
+ private:
+  std::string text_;
+  std::size_t step_;
+  std::size_t pos_ = 0;
+  int reads_ = 0;
+};
+
+// Runs a little script over the reader: c = read_char, s = skip_line, l = read_line(5),
+// i = read_integer, e = at_end. Gives what each step saw, one token per step.
+std::string trace(const std::string& text, const std::string& script, std::size_t step) {
+  TrickleSource source(text, step);
+  LineReader reader(source);
+  std::string out;
+  for (char op : script) {
+    switch (op) {
+      case 'c': {
+        unsigned char c = reader.read_char();
+        out += c == '\r' ? "<CR>" : c == '\n' ? "<LF>" : c == 26 ? "<Z>" : std::string(1, c);
+        break;
+      }
+      case 's':
+        reader.skip_line();
+        out += "|";
+        break;
+      case 'l': {
+        char line[5];
+        out += "[" + std::string(line, reader.read_line(line, sizeof line)) + "]";
+        break;
+      }
+      case 'i':
+        out += "(" + std::to_string(reader.read_integer()) + ")";
+        break;
+      case 'e':
+        out += reader.at_end() ? "E" : "-";
+        break;
+    }
+  }
+  return out;
+}
+
+struct Case {
+  std::string text;
+  std::string script;
+  std::string expected;
+};
+
+TEST(LineReader, Rules) {
+  const Case cases[] = {
+      // A line ends at CR; an LF right after it belongs to the line end.
+      {"ab\r\ncd", "lslc", "[ab]|[cd]<Z>"},
+      {"ab\rcd", "lsl", "[ab]|[cd]"},
+      // Any other LF is an ordinary character.
+      {"ab\ncd\r\nx", "lsc", "[ab\ncd]|x"},
+      {"\n\r\n", "cc", "<LF><CR>"},
+      // CR LF CR: the skip takes one line end only.
+      {"a\r\n\r\nb", "ssc", "||b"},
+      {"a\r\r\nb", "sc", "|<CR>"},
+      // read_line takes at most 5 characters; the rest stays for the next read.
+      {"abcdefgh\r\n", "llsc", "[abcde][fgh]|<Z>"},
+      // A Ctrl-Z ends the text: read_char gives it and stays; the skip stops before it.
+      {"a\x1a"
+       "b\r\nc",
+       "ccce", "a<Z><Z>E"},
+      {"ab\x1a\r\nc", "slce", "|[]<Z>E"},
+      {"\x1a", "e", "E"},
+      // The end test skips nothing.
+      {" \r\n", "e", "-"},
+      {"", "esce", "E|<Z>E"},
+      // read_char takes CR and LF like any other character.
+      {"\r\n", "cce", "<CR><LF>E"},
+      // Integers: blanks, line ends and control characters are skipped; the ending character
+      // stays unread; at the end of the text the value is 0.
+      {"  \r\n\t 42 x", "ic", "(42) "},
+      {"-17\r\n", "icc", "(-17)<CR><LF>"},
+      {"+5", "ie", "(5)E"},
+      {"$1f $FF -$10", "iii", "(31)(255)(-16)"},
+      {"2147483647 -2147483648", "ii", "(2147483647)(-2147483648)"},
+      {"", "i", "(0)"},
+      {" \r\n \x1a 7", "ie", "(0)E"},
+      {std::string("\0\x01\x1f"
+                   "9",
+                   4),
+       "i", "(9)"},
+      {"12\x1a", "ie", "(12)E"},
+      // A token stops after 32 characters; the rest is the next token.
+      {std::string(31, '0') + "12", "ii", "(1)(2)"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t step : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 20}) {
+      EXPECT_EQ(trace(c.text, c.script, step), c.expected)
+          << "text \"" << c.text << "\" script " << c.script << " step " << step;
+    }
+  }
+}
+
+TEST(LineReader, InvalidIntegerTokensStop) {
+  const std::vector<std::string> bad = {
+      "x",    "4a",  "+",   "-",          "$",           "$g",        "1.5",
+      "0x10", "--1", "+-1", "2147483648", "-2147483649", "$80000000", "99999999999999999999",
+      "5,",   "1e3",
+  };
+  for (const std::string& token : bad) {
+    std::string text = token + " 1";
+    MemorySource source(text);
+    LineReader reader(source);
+    try {
+      reader.read_integer();
+      ADD_FAILURE() << "no stop for \"" << token << "\"";
+    } catch (const common::Stop& stop) {
+      EXPECT_EQ(stop.code(), common::kErrorInvalidNumber) << token;
+      EXPECT_EQ(stop.place(), common::kPlaceReadInteger) << token;
+    }
+  }
+}
+
+TEST(LineReader, ReadsInLargeBlocks) {
+  std::string text(1 << 20, 'x');
+  text += "\r\nend";
+  TrickleSource source(text, std::size_t{1} << 30);
+  LineReader reader(source);
+  reader.skip_line();
+  char line[8];
+  EXPECT_EQ(std::string(line, reader.read_line(line, sizeof line)), "end");
+  EXPECT_LE(source.reads(), 20);  // 64 KiB blocks: 16 for the long line, then the rest
+}
+
+TEST(LineReader, RewindStartsOver) {
+  MemorySource source(
+      "ab\r\ncd\x1a"
+      "ef");
+  LineReader reader(source);
+  reader.skip_line();
+  EXPECT_EQ(reader.read_char(), 'c');
+  reader.rewind();
+  char line[4];
+  EXPECT_EQ(std::string(line, reader.read_line(line, sizeof line)), "ab");
+  reader.skip_line();
+  EXPECT_EQ(std::string(line, reader.read_line(line, sizeof line)), "cd");
+  EXPECT_TRUE(reader.at_end());
+}
+
+TEST(LineReader, ReadsOnlyWhenItsBufferIsEmpty) {
+  // A console hands over one line per read; skipping a line end must not ask for the next one
+  // when the LF is already there.
+  TrickleSource source("4\r\nmore", 3);
+  LineReader reader(source);
+  EXPECT_EQ(reader.read_integer(), 4);
+  reader.skip_line();
+  EXPECT_EQ(source.reads(), 1);
+}
+
+}  // namespace

@@ -16,20 +16,34 @@ const char* Stop::what() const noexcept {
 
 const char* error_text(int code) {
   switch (code) {
-    case kErrorFileNotFound: return "file not found";
-    case kErrorPathNotFound: return "path not found";
-    case kErrorTooManyOpenFiles: return "too many open files";
-    case kErrorAccessDenied: return "access denied";
-    case kErrorInvalidHandle: return "invalid file handle";
-    case kErrorNotEnoughMemory: return "not enough memory";
-    case kErrorWriteFault: return "write fault";
-    case kErrorReadFault: return "read fault";
-    case kErrorDiskFull: return "disk full";
-    case kErrorInvalidNumber: return "invalid numeric format";
-    case kErrorDivisionByZero: return "division by zero";
-    case kErrorRange: return "value out of range";
-    case kErrorOverflow: return "arithmetic overflow";
-    default: return "error";
+    case kErrorFileNotFound:
+      return "file not found";
+    case kErrorPathNotFound:
+      return "path not found";
+    case kErrorTooManyOpenFiles:
+      return "too many open files";
+    case kErrorAccessDenied:
+      return "access denied";
+    case kErrorInvalidHandle:
+      return "invalid file handle";
+    case kErrorNotEnoughMemory:
+      return "not enough memory";
+    case kErrorWriteFault:
+      return "write fault";
+    case kErrorReadFault:
+      return "read fault";
+    case kErrorDiskFull:
+      return "disk full";
+    case kErrorInvalidNumber:
+      return "invalid numeric format";
+    case kErrorDivisionByZero:
+      return "division by zero";
+    case kErrorRange:
+      return "value out of range";
+    case kErrorOverflow:
+      return "arithmetic overflow";
+    default:
+      return "error";
   }
 }
 
@@ -57,7 +71,7 @@ int report_runtime_stop(const Stop& stop) {
   return stop.code();
 }
 
-int report_clear_stop(std::string_view program, const Stop& stop) {
+std::string clear_stop_message(std::string_view program, const Stop& stop) {
   std::string line(program);
   line += ": ";
   if (!stop.file().empty()) {
@@ -67,7 +81,11 @@ int report_clear_stop(std::string_view program, const Stop& stop) {
   line += stop.what();
   if (stop.detail().empty()) line += " (error " + std::to_string(stop.code()) + ")";
   line += '\n';
-  write_all(STDERR_FILENO, line);
+  return line;
+}
+
+int report_clear_stop(std::string_view program, const Stop& stop) {
+  write_all(STDERR_FILENO, clear_stop_message(program, stop));
   return 1;
 }
 

@@ -75,9 +75,12 @@ std::string runtime_error_message(const Stop& stop);
 // number) that main returns.
 int report_runtime_stop(const Stop& stop);
 
-// Writes "PROGRAM: FILE: DETAIL", or "PROGRAM: FILE: TEXT (error N)" for a stop without a
-// detail, and a line end to standard error, and gives exit status 1: for the programs whose stop
-// is reported in words.
+// "PROGRAM: FILE: DETAIL", or "PROGRAM: FILE: TEXT (error N)" for a stop without a detail, and
+// an LF: the message of the programs whose stop is reported in words. "FILE: " is left out when
+// the stop names no file.
+std::string clear_stop_message(std::string_view program, const Stop& stop);
+
+// Writes clear_stop_message() to standard error and gives exit status 1.
 int report_clear_stop(std::string_view program, const Stop& stop);
 
 }  // namespace common

@@ -12,7 +12,8 @@ FileSource::FileSource(std::string path) : name_(std::move(path)) {
   if (int err = File::open_read(name_, &file_)) throw Stop(err, kPlaceOpen, name_);
 }
 
-FileSource::FileSource(File file, std::string name) : file_(std::move(file)), name_(std::move(name)) {}
+FileSource::FileSource(File file, std::string name)
+    : file_(std::move(file)), name_(std::move(name)) {}
 
 std::size_t FileSource::read(char* buf, std::size_t cap) {
   std::size_t got = 0;

@@ -45,6 +45,7 @@ class FileSource : public Source {
   std::string name_;
 };
 
+// Reads text held elsewhere, which must outlive the source.
 class MemorySource : public Source {
  public:
   explicit MemorySource(std::string_view data) : data_(data) {}

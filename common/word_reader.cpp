@@ -6,7 +6,9 @@
 
 namespace common {
 
-bool is_blank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_blank(unsigned char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 WordReader::WordReader(Source& source) : source_(source), block_(new char[kBlockSize]) {}
 
@@ -52,7 +54,8 @@ int WordReader::peek(std::size_t ahead) {
 bool WordReader::skip_blanks() {
   for (;;) {
     if (available(1) == 0) return false;
-    while (pos_ < len_ && is_blank(static_cast<unsigned char>(block_[pos_]))) ++pos_;
+    while (pos_ < len_ && is_blank(static_cast<unsigned char>(block_[pos_])))
+      ++pos_;
     if (pos_ < len_) return true;
   }
 }
@@ -62,7 +65,8 @@ bool WordReader::read_word(std::string& word) {
   if (!skip_blanks()) return false;
   while (available(1) > 0) {
     std::size_t start = pos_;
-    while (pos_ < len_ && !is_blank(static_cast<unsigned char>(block_[pos_]))) ++pos_;
+    while (pos_ < len_ && !is_blank(static_cast<unsigned char>(block_[pos_])))
+      ++pos_;
     word.append(block_.get() + start, pos_ - start);
     if (pos_ < len_) break;
   }
@@ -134,7 +138,8 @@ bool WordReader::read_line(std::string_view& line) {
   while (available(1) > 0) {
     start = block_.get() + pos_;
     const void* lf = std::memchr(start, '\n', len_ - pos_);
-    std::size_t n = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : len_ - pos_;
+    std::size_t n =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : len_ - pos_;
     long_line_.append(start, n);
     pos_ += n;
     if (lf) {

@@ -1,1 +1,160 @@
+#include "common/word_reader.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/stream.h"
+
+namespace {
+
+using common::MemorySource;
+using common::WordReader;
+
+// Hands out its text a few bytes per read, so that lookahead and lines cross block boundaries.
+class TrickleSource : public common::Source {
+ public:
+  TrickleSource(std::string text, std::size_t step) : text_(std::move(text)), step_(step) {}
+  std::size_t read(char* buf, std::size_t cap) override {
+    std::size_t n = std::min({cap, step_, text_.size() - pos_});
+    text_.copy(buf, n, pos_);
+    pos_ += n;
+    return n;
+  }
+  void rewind() override { pos_ = 0; }
+
+ private:
+  std::string text_;
+  std::size_t step_;
+  std::size_t pos_ = 0;
+};
+
+// Runs a script over the reader: w = read_word, i = read_integer, l = read_line, b = skip_blanks,
+// e = eof. Each step adds one token: [word], (value) or (fail), {line} or {none}, B/b, E/-.
+std::string trace(const std::string& text, const std::string& script, std::size_t step) {
+  TrickleSource source(text, step);
+  WordReader reader(source);
+  std::string out;
+  std::int16_t value = 99;
+  for (char op : script) {
+    switch (op) {
+      case 'w': {
+        std::string word = "junk";
+        bool ok = reader.read_word(word);
+        out += ok ? "[" + word + "]" : "[fail:" + word + "]";
+        break;
+      }
+      case 'i':
+        out += reader.read_integer(value) ? "(" + std::to_string(value) + ")"
+                                          : "(fail:" + std::to_string(value) + ")";
+        break;
+      case 'l': {
+        std::string_view line;
+        out += reader.read_line(line) ? "{" + std::string(line) + "}" : "{none}";
+        break;
+      }
+      case 'b':
+        out += reader.skip_blanks() ? "B" : "b";
+        break;
+      case 'e':
+        out += reader.eof() ? "E" : "-";
+        break;
+    }
+  }
+  return out;
+}
+
+struct Case {
+  std::string text;
+  std::string script;
+  std::string expected;
+};
+
+TEST(WordReader, Rules) {
+  const Case cases[] = {
+      // Words: blanks are space, HT, LF, VT, FF, CR; everything else is a word character.
+      {"  ab\tc\vd\fe\r\nf", "wwwwwwe", "[ab][c][d][e][f][fail:]E"},
+      {"a-1;\x80\xff b", "ww", "[a-1;\x80\xff][b]"},
+      // Every CR is dropped, even inside a word.
+      {"a\rb c", "ww", "[ab][c]"},
+      // A Ctrl-Z ends the file.
+      {"ab\x1a"
+       "cd",
+       "wwe", "[ab][fail:]E"},
+      // The end is noticed only once a read reaches it.
+      {"ab ", "ewe", "-[ab]-"},
+      {"ab", "we", "[ab]E"},
+      {"ab ", "wbe", "[ab]bE"},
+      {"", "e", "-"},
+      {"", "we", "[fail:]E"},
+      // Integers: sign, then 0x hex, 0 octal, or decimal.
+      {"12 -7 +5 0x1F 0XaB 010 0 -0x10", "iiiiiiii", "(12)(-7)(5)(31)(171)(8)(0)(-16)"},
+      // 08 reads as 0 followed by 8; 09 likewise.
+      {"08 09", "iiii", "(0)(8)(0)(9)"},
+      // A "0" followed by any other character reads as 0 and leaves the character.
+      {"0z", "iw", "(0)[z]"},
+      // Modulo 65536, as signed 16-bit.
+      {"40000 65536 70000 -32768 32768 -65537 99999999999", "iiiiiii",
+       "(-25536)(0)(4464)(-32768)(-32768)(-1)(-6145)"},
+      {"0xFFFF 0x10000 0177777", "iii", "(-1)(0)(-1)"},
+      // The first character that is no digit of the base stays unread.
+      {"12ab", "iw", "(12)[ab]"},
+      {"0x1g", "iw", "(1)[g]"},
+      {"0778", "iw", "(63)[8]"},
+      // Failures leave the value unchanged and consume only the blanks.
+      {"  x", "iw", "(fail:99)[x]"},
+      {"- 5", "iw", "(fail:99)[-]"},
+      {"+x", "iw", "(fail:99)[+x]"},
+      {"0x", "iw", "(fail:99)[0x]"},
+      {"-0xg", "iw", "(fail:99)[-0xg]"},
+      {"   ", "ie", "(fail:99)E"},
+      {"7", "ie", "(7)E"},
+      {"7\n", "ie", "(7)-"},
+      // Lines end at LF; CR LF and LF read the same; the last line may lack its end.
+      {"ab\r\ncd\nef", "lllle", "{ab}{cd}{ef}{none}E"},
+      {"\n\n", "lll", "{}{}{none}"},
+      {"a\rb\r\n", "ll", "{ab}{none}"},
+      {" x \n", "l", "{ x }"},
+      {"ab\x1a"
+       "cd\n",
+       "ll", "{ab}{none}"},
+      // Words and lines mix: a line read takes the rest of the current line.
+      {"T  rest of it\nnext", "wll", "[T]{  rest of it}{next}"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t step : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
+      EXPECT_EQ(trace(c.text, c.script, step), c.expected)
+          << "text \"" << c.text << "\" script " << c.script << " step " << step;
+    }
+  }
+}
+
+TEST(WordReader, LongLinesAndWordsAreWhole) {
+  std::string long_word(200000, 'w');
+  std::string text = long_word + " " + std::string(150000, 'l') + "\r\nshort\n";
+  MemorySource source(text);
+  WordReader reader(source);
+  std::string word;
+  ASSERT_TRUE(reader.read_word(word));
+  EXPECT_EQ(word, long_word);
+  std::string_view line;
+  ASSERT_TRUE(reader.read_line(line));
+  EXPECT_EQ(line, " " + std::string(150000, 'l'));
+  ASSERT_TRUE(reader.read_line(line));
+  EXPECT_EQ(line, "short");
+}
+
+TEST(WordReader, RewindStartsOver) {
+  MemorySource source("a b");
+  WordReader reader(source);
+  std::string word;
+  reader.read_word(word);
+  reader.read_word(word);
+  EXPECT_TRUE(reader.eof());
+  reader.rewind();
+  EXPECT_FALSE(reader.eof());
+  ASSERT_TRUE(reader.read_word(word));
+  EXPECT_EQ(word, "a");
+}
+
+}  // namespace

@@ -42,9 +42,12 @@ ProgramRun run_program(const std::string& program, const ProgramInput& input) {
   fs::path scratch = make_scratch_folder();
   fs::path dir = scratch / "work";
   fs::create_directory(dir);
-  for (const auto& folder : input.folders) fs::create_directories(dir / folder);
-  for (const auto& [name, content] : input.files) write_file(dir / name, content);
-  for (const auto& [name, target] : input.symlinks) fs::create_symlink(target, dir / name);
+  for (const auto& folder : input.folders)
+    fs::create_directories(dir / folder);
+  for (const auto& [name, content] : input.files)
+    write_file(dir / name, content);
+  for (const auto& [name, target] : input.symlinks)
+    fs::create_symlink(target, dir / name);
   if (input.prepare) input.prepare(dir.string());
 
   fs::path in_path = scratch / "stdin";
@@ -55,7 +58,8 @@ ProgramRun run_program(const std::string& program, const ProgramInput& input) {
   std::vector<std::string> argv_text{program};
   argv_text.insert(argv_text.end(), input.args.begin(), input.args.end());
   std::vector<char*> argv;
-  for (auto& arg : argv_text) argv.push_back(arg.data());
+  for (auto& arg : argv_text)
+    argv.push_back(arg.data());
   argv.push_back(nullptr);
 
   pid_t pid = ::fork();

@@ -12,13 +12,13 @@
 namespace common::testing {
 
 struct ProgramInput {
-  std::map<std::string, std::string> files;      // name -> content, written before the run
-  std::map<std::string, std::string> symlinks;   // name -> target
-  std::vector<std::string> folders;              // created before the run
-  std::vector<std::string> args;                 // command-line arguments
-  std::string stdin_data;                        // standard input, unless one of the two below
-  std::optional<std::string> stdin_path;         // open this path (relative to the folder) instead
-  bool stdin_closed = false;                     // start with descriptor 0 closed
+  std::map<std::string, std::string> files;     // name -> content, written before the run
+  std::map<std::string, std::string> symlinks;  // name -> target
+  std::vector<std::string> folders;             // created before the run
+  std::vector<std::string> args;                // command-line arguments
+  std::string stdin_data;                       // standard input, unless one of the two below
+  std::optional<std::string> stdin_path;        // open this path (relative to the folder) instead
+  bool stdin_closed = false;                    // start with descriptor 0 closed
   // Called with the folder's path after the files are written, for any other set-up.
   std::function<void(const std::string& dir)> prepare;
 };
