@@ -1,0 +1,95 @@
+// The semigroup checker: reads finite sets of lower-case letters, each with the table of a binary
+// operation '#', prints each set and its table, and says whether the operation makes the set a
+// semigroup (closed and associative) and whether it is commutative, naming the first
+// counterexample.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "common/line_reader.h"
+#include "common/stop.h"
+#include "common/text_writer.h"
+
+namespace semigroup {
+
+inline constexpr std::string_view kInputName = "semigrp.in";
+inline constexpr std::string_view kOutputName = "semigrp.out";
+
+// A set has at most this many elements, each a letter from kFirstLetter to kLastLetter.
+inline constexpr int kMaxElements = 26;
+inline constexpr unsigned char kFirstLetter = 'a';
+inline constexpr unsigned char kLastLetter = 'z';
+inline constexpr int kLetterCount = kLastLetter - kFirstLetter + 1;
+
+// Run-time stops of the checker's own range checks (error 201): a count above kMaxElements, and
+// an element that is no letter from kFirstLetter to kLastLetter.
+inline constexpr common::Place kPlaceCountRange{common::kSegmentProgram, 0x0001};
+inline constexpr common::Place kPlaceElementRange{common::kSegmentProgram, 0x0002};
+
+// The lines that the verdict step writes.
+inline constexpr std::string_view kNotSemigroup = "NOT A SEMIGROUP: ";
+inline constexpr std::string_view kNotAnElement = "  WHICH IS NOT AN ELEMENT OF THE SET";
+inline constexpr std::string_view kNotEqual = " IS NOT EQUAL TO ";
+inline constexpr std::string_view kNotCommutative = "SEMIGROUP BUT NOT COMMUTATIVE";
+inline constexpr std::string_view kCommutativeSemigroup = "COMMUTATIVE SEMIGROUP";
+inline constexpr std::string_view kSeparator = "------------------------------";
+
+// One set and its operation table. Positions in `elements` count from 1 to element_count; rows
+// and columns of `op_table` are the letters themselves, 'a' first.
+struct Set {
+  std::int16_t element_count = 0;
+  std::array<unsigned char, kMaxElements + 1> elements{};  // [0] unused
+  std::array<std::array<unsigned char, kLetterCount>, kLetterCount> op_table{};
+  // For each letter, the first position that holds it, 0 when it is no element; filled once per
+  // set by read_elements() so that membership is a table look-up.
+  std::array<std::int16_t, kLetterCount> first_position{};
+
+  // The entry x#y; x and y must be elements.
+  unsigned char product(unsigned char x, unsigned char y) const {
+    return op_table[x - kFirstLetter][y - kFirstLetter];
+  }
+};
+
+// The low 16 bits of a 32-bit count, taken as signed: 65537 gives 1, 65536 gives 0.
+std::int16_t narrow_count(std::int32_t value);
+
+// Reads a count line: the integer, then the rest of the line is skipped. A token that is no
+// integer is a Stop with error 106.
+std::int16_t read_count(common::LineReader& in);
+
+// Sets set.element_count to `count` (1 to kMaxElements, else a Stop with error 201), reads the
+// element line into set.elements and skips the rest of the line. An element that is no letter
+// 'a' to 'z' (a blank, a line end, the end of the text) is a Stop with error 201.
+void read_elements(common::LineReader& in, std::int16_t count, Set& set);
+
+// Reads the element_count table lines: entry c of line r is elements[r]#elements[c], any
+// character at all; the rest of each line is skipped. A pair read twice keeps its last value.
+void read_table(common::LineReader& in, Set& set);
+
+// Writes the set line, the header line, the rule line, the row lines and an empty line.
+void print_set(common::TextWriter& out, const Set& set);
+
+// True when c is one of elements[1] to elements[element_count].
+bool is_element(const Set& set, unsigned char c);
+
+// The three tests run over positions i, j (and k) from 1 to element_count, nested in that order;
+// a test that fails stores the positions of its first failure and gives false, and one that
+// holds leaves them unchanged.
+bool check_closure(const Set& set, std::int16_t& first_pos, std::int16_t& second_pos);
+// Requires check_closure() to hold: the products are then table indexes.
+bool check_associativity(const Set& set, std::int16_t& first_pos, std::int16_t& second_pos,
+                         std::int16_t& third_pos);
+bool check_commutativity(const Set& set, std::int16_t& first_pos, std::int16_t& second_pos);
+
+// Runs the tests in the order closure, associativity, commutativity and writes the verdict line,
+// the separator line and an empty line.
+void write_verdict(common::TextWriter& out, const Set& set);
+
+// The whole run over one input text: every set with a count of 1 or more is read, printed and
+// judged; records with a count below 1 write nothing. Stops: 106 for a count that is no integer,
+// 201 for a set out of range, and the sink's own.
+void check_sets(common::LineReader& in, common::TextWriter& out);
+
+}  // namespace semigroup

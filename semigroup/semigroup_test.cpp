@@ -1,0 +1,458 @@
+#include "semigroup/semigroup.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "common/stream.h"
+#include "common/testing/run_program.h"
+
+namespace {
+
+using common::testing::crlf;
+using common::testing::ProgramInput;
+using common::testing::run_program;
+
+const std::string kSep = "------------------------------";
+
+// One block as "semigrp.out" holds it: the printed set and table (given with "\n" line ends),
+// the empty line, the verdict, the separator and the empty line.
+std::string block(const std::string& table, const std::string& verdict) {
+  return crlf(table + "\n" + verdict + "\n" + kSep + "\n\n");
+}
+
+struct Outcome {
+  std::string out;
+  std::optional<int> stop_code;
+  common::Place stop_place{};
+};
+
+Outcome check(const std::string& input) {
+  common::MemorySource source(input);
+  common::StringSink sink;
+  Outcome outcome;
+  {
+    common::LineReader in(source);
+    common::TextWriter out(sink);
+    try {
+      semigroup::check_sets(in, out);
+      out.close();
+    } catch (const common::Stop& stop) {
+      outcome.stop_code = stop.code();
+      outcome.stop_place = stop.place();
+    }
+  }
+  outcome.out = sink.text();
+  return outcome;
+}
+
+const std::string kZ2Table = "S = {a,b}\n #|ab\n -+--\n a|ab\n b|ba\n";
+const std::string kZ2 = block(kZ2Table, "COMMUTATIVE SEMIGROUP");
+const std::string kOneA = block("S = {a}\n #|a\n -+-\n a|a\n", "COMMUTATIVE SEMIGROUP");
+const std::string kOneB = block("S = {b}\n #|b\n -+-\n b|b\n", "COMMUTATIVE SEMIGROUP");
+
+// The four verdicts, one set each.
+const std::string kFourInput =
+    "2\r\nab\r\nab\r\nba\r\n"
+    "2\r\nab\r\naa\r\nbb\r\n"
+    "2\r\nab\r\nba\r\naa\r\n"
+    "2\r\nab\r\nac\r\nbb\r\n";
+const std::string kFourOutput =
+    kZ2 +
+    block("S = {a,b}\n #|ab\n -+--\n a|aa\n b|bb\n",
+          "SEMIGROUP BUT NOT COMMUTATIVE  (a#b IS NOT EQUAL TO b#a)") +
+    block("S = {a,b}\n #|ab\n -+--\n a|ba\n b|aa\n",
+          "NOT A SEMIGROUP: (a#a)#b IS NOT EQUAL TO a#(a#b)") +
+    block("S = {a,b}\n #|ab\n -+--\n a|ac\n b|bb\n",
+          "NOT A SEMIGROUP: a#b = c  WHICH IS NOT AN ELEMENT OF THE SET");
+
+struct Case {
+  const char* name;
+  std::string input;
+  std::string output;
+};
+
+const Case kCases[] = {
+    {"empty input", "", ""},
+    {"the four verdicts", kFourInput, kFourOutput},
+    {"one element, closed", "1\r\na\r\na\r\n", kOneA},
+    {"one element, not closed", "1\r\na\r\nb\r\n",
+     block("S = {a}\n #|a\n -+-\n a|b\n",
+           "NOT A SEMIGROUP: a#a = b  WHICH IS NOT AN ELEMENT OF THE SET")},
+    {"counts below 1 use up only their line; low 16 bits kept as signed",
+     "0\r\n-3\r\n65536\r\n98304\r\n2147483647\r\n-2147483648\r\n"
+     "65537\r\na\r\na\r\n$10001\r\nb\r\nb\r\n",
+     kOneA + kOneB},
+    {"-65535 is 1", "-65535\r\na\r\na\r\n", kOneA},
+    {"empty and blank lines between records and at the end",
+     "\r\n  \r\n\t\r\n1\r\na\r\na\r\n\r\n \t \r\n\r\n1\r\nb\r\nb\r\n\r\n   \r\n\r\n",
+     kOneA + kOneB},
+    {"text after the count, behind a blank, is ignored", "2 elements\r\nab\r\nab\r\nba\r\n", kZ2},
+    {"characters beyond the count on element and table lines are ignored",
+     "2\r\nabcd\r\nab!!\r\nbaxyz\r\n", kZ2},
+    {"last table line without a line end", "2\r\nab\r\nab\r\nba", kZ2},
+    {"Ctrl-Z at the start of a record ends the loop",
+     "1\r\na\r\na\r\n\x1a"
+     "1\r\nb\r\nb\r\n",
+     kOneA},
+    {"Ctrl-Z among the empty lines before a record ends the loop",
+     "1\r\na\r\na\r\n\r\n  \x1a\r\n1\r\nb\r\nb\r\n", kOneA},
+    {"Ctrl-Z after the last table line's entries makes the end test hold",
+     "1\r\na\r\na \x1a\r\n1\r\nb\r\nb\r\n", kOneA},
+    {"Ctrl-Z among the entries is an entry, and so is every read after it",
+     "2\r\nab\r\na\x1a"
+     "b\r\nba\r\n1\r\nc\r\nc\r\n",
+     block("S = {a,b}\n #|ab\n -+--\n a|a\x1a\n b|\x1a\x1a\n",
+           "NOT A SEMIGROUP: a#b = \x1a  WHICH IS NOT AN ELEMENT OF THE SET")},
+    {"Ctrl-Z among the ignored characters is the next line's first entry",
+     "2\r\nab\r\naa  \x1a\r\nbb\r\n",
+     block("S = {a,b}\n #|ab\n -+--\n a|aa\n b|\x1a\x1a\n",
+           "NOT A SEMIGROUP: b#a = \x1a  WHICH IS NOT AN ELEMENT OF THE SET")},
+    {"the file ends inside a table", "2\r\nab\r\nab\r\n",
+     block("S = {a,b}\n #|ab\n -+--\n a|ab\n b|\x1a\x1a\n",
+           "NOT A SEMIGROUP: b#a = \x1a  WHICH IS NOT AN ELEMENT OF THE SET")},
+    {"the file ends inside a table line", "2\r\nab\r\nab\r\nb",
+     block("S = {a,b}\n #|ab\n -+--\n a|ab\n b|b\x1a\n",
+           "NOT A SEMIGROUP: b#b = \x1a  WHICH IS NOT AN ELEMENT OF THE SET")},
+    // Row a takes 'a', CR and LF; the skip then swallows "XYZ" and its line end, and row b
+    // starts on the line after it.
+    {"a short table line takes its CR and LF as entries", "3\r\nabc\r\na\r\nXYZ\r\nbca\r\ncab\r\n",
+     std::string("S = {a,b,c}\r\n #|abc\r\n -+---\r\n a|a\r\n\r\n b|bca\r\n c|cab\r\n\r\n") +
+         "NOT A SEMIGROUP: a#b = \r  WHICH IS NOT AN ELEMENT OF THE SET\r\n" + kSep + "\r\n\r\n"},
+    {"an LF alone inside a line is an entry", "2\r\nab\r\na\nb\r\nba\r\n",
+     std::string("S = {a,b}\r\n #|ab\r\n -+--\r\n a|a\n\r\n b|ba\r\n\r\n") +
+         "NOT A SEMIGROUP: a#b = \n  WHICH IS NOT AN ELEMENT OF THE SET\r\n" + kSep + "\r\n\r\n"},
+    // Row 3 overwrites what row 1 gave for a (and the 'x' of a#a is overwritten within row 1).
+    {"repeated elements keep the last value read and print identical rows",
+     "3\r\naba\r\nabx\r\nbab\r\nbab\r\n",
+     block("S = {a,b,a}\n #|aba\n -+---\n a|bab\n b|bab\n a|bab\n",
+           "NOT A SEMIGROUP: (a#a)#a IS NOT EQUAL TO a#(a#a)")},
+    {"closure names the first failing entry in reading order", "2\r\nab\r\nax\r\nyb\r\n",
+     block("S = {a,b}\n #|ab\n -+--\n a|ax\n b|yb\n",
+           "NOT A SEMIGROUP: a#b = x  WHICH IS NOT AN ELEMENT OF THE SET")},
+    {"a product that is a letter outside the set is no element", "2\r\nbc\r\nbb\r\nba\r\n",
+     block("S = {b,c}\n #|bc\n -+--\n b|bb\n c|ba\n",
+           "NOT A SEMIGROUP: c#c = a  WHICH IS NOT AN ELEMENT OF THE SET")},
+    {"all entries the same element", "3\r\ncab\r\nbbb\r\nbbb\r\nbbb\r\n",
+     block("S = {c,a,b}\n #|cab\n -+---\n c|bbb\n a|bbb\n b|bbb\n", "COMMUTATIVE SEMIGROUP")},
+};
+
+TEST(CheckSets, Table) {
+  for (const Case& c : kCases) {
+    Outcome outcome = check(c.input);
+    EXPECT_EQ(outcome.out, c.output) << c.name;
+    EXPECT_FALSE(outcome.stop_code.has_value()) << c.name << ": stop " << *outcome.stop_code;
+  }
+}
+
+// The 26 letters with x#y = the letter (x + y) mod 26, and with x#y = x.
+std::string full_input(bool cyclic) {
+  std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  std::string input = "26\r\n" + letters + "\r\n";
+  for (int x = 0; x < 26; ++x) {
+    for (int y = 0; y < 26; ++y)
+      input += static_cast<char>('a' + (cyclic ? (x + y) % 26 : x));
+    input += "\r\n";
+  }
+  return input;
+}
+
+TEST(CheckSets, TwentySixElements) {
+  std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  std::string head = "S = {a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x,y,z}\n #|" + letters +
+                     "\n -+" + std::string(26, '-') + "\n";
+  std::string cyclic_rows;
+  std::string left_rows;
+  for (int x = 0; x < 26; ++x) {
+    cyclic_rows +=
+        std::string(" ") + letters[x] + "|" + letters.substr(x) + letters.substr(0, x) + "\n";
+    left_rows += std::string(" ") + letters[x] + "|" + std::string(26, letters[x]) + "\n";
+  }
+  Outcome cyclic = check(full_input(true));
+  EXPECT_EQ(cyclic.out, block(head + cyclic_rows, "COMMUTATIVE SEMIGROUP"));
+  Outcome left = check(full_input(false));
+  EXPECT_EQ(left.out,
+            block(head + left_rows, "SEMIGROUP BUT NOT COMMUTATIVE  (a#b IS NOT EQUAL TO b#a)"));
+}
+
+struct StopCase {
+  const char* name;
+  std::string input;
+  std::string output;  // the blocks written before the stop
+  int code;
+  common::Place place;
+};
+
+const common::Place kInteger = common::kPlaceReadInteger;
+const common::Place kCount = semigroup::kPlaceCountRange;
+const common::Place kElement = semigroup::kPlaceElementRange;
+
+const StopCase kStopCases[] = {
+    {"a word for a count, after a complete block", "1\r\na\r\na\r\nabc\r\n1\r\nb\r\nb\r\n", kOneA,
+     106, kInteger},
+    {"letters joined to the count's digits", "1x\r\na\r\na\r\n", "", 106, kInteger},
+    {"a count of 27, after a complete block", "1\r\na\r\na\r\n27\r\n", kOneA, 201, kCount},
+    {"98303 is 32767", "98303\r\n", "", 201, kCount},
+    {"a blank among the elements", "1\r\na\r\na\r\n2\r\na b\r\n", kOneA, 201, kElement},
+    {"an element line shorter than its count", "3\r\nab\r\nabc\r\n", "", 201, kElement},
+    {"an element line cut short by the end of the file", "2\r\na", "", 201, kElement},
+    {"a count line at the end of the file", "1\r\n", "", 201, kElement},
+    {"an upper-case element", "1\r\nA\r\nA\r\n", "", 201, kElement},
+    {"LF-only line ends: the skip after the count takes the rest", "1\na\na\n", "", 201, kElement},
+};
+
+TEST(CheckSets, Stops) {
+  for (const StopCase& c : kStopCases) {
+    Outcome outcome = check(c.input);
+    EXPECT_EQ(outcome.out, c.output) << c.name;
+    ASSERT_TRUE(outcome.stop_code.has_value()) << c.name;
+    EXPECT_EQ(*outcome.stop_code, c.code) << c.name;
+    EXPECT_EQ(outcome.stop_place, c.place) << c.name;
+  }
+}
+
+// A second, literal reading of the verdict rules over a small table keyed by characters: linear
+// membership search, products looked up by character, positions from 1, first failure in i, j,
+// k order. Gives the verdict line.
+std::string reference_verdict(const std::string& elements, const std::string& rows) {
+  int n = static_cast<int>(elements.size());
+  std::array<std::array<char, 256>, 256> table{};
+  for (int r = 0; r < n; ++r) {
+    for (int c = 0; c < n; ++c) {
+      table[static_cast<unsigned char>(elements[r])][static_cast<unsigned char>(elements[c])] =
+          rows[static_cast<std::size_t>(r * n + c)];
+    }
+  }
+  auto op = [&](char x, char y) {
+    return table[static_cast<unsigned char>(x)][static_cast<unsigned char>(y)];
+  };
+  auto member = [&](char c) { return elements.find(c) != std::string::npos; };
+  auto s = [](char c) { return std::string(1, c); };
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      char p = op(elements[i], elements[j]);
+      if (!member(p)) {
+        return "NOT A SEMIGROUP: " + s(elements[i]) + "#" + s(elements[j]) + " = " + s(p) +
+               "  WHICH IS NOT AN ELEMENT OF THE SET";
+      }
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      for (int k = 0; k < n; ++k) {
+        char x = elements[i], y = elements[j], z = elements[k];
+        if (op(op(x, y), z) != op(x, op(y, z))) {
+          return "NOT A SEMIGROUP: (" + s(x) + "#" + s(y) + ")#" + s(z) + " IS NOT EQUAL TO " +
+                 s(x) + "#(" + s(y) + "#" + s(z) + ")";
+        }
+      }
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      char x = elements[i], y = elements[j];
+      if (op(y, x) != op(x, y)) {
+        return "SEMIGROUP BUT NOT COMMUTATIVE  (" + s(x) + "#" + s(y) + " IS NOT EQUAL TO " + s(y) +
+               "#" + s(x) + ")";
+      }
+    }
+  }
+  return "COMMUTATIVE SEMIGROUP";
+}
+
+// Random small sets, repeated elements included, whose entries are mostly elements and whose
+// tables are often associative: the verdict line (and so its witness) must match the reference.
+TEST(Verdict, MatchesReferenceOnRandomSets) {
+  std::mt19937 random(12345);
+  auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  int seen[4] = {};
+  for (int round = 0; round < 20000; ++round) {
+    int n = 1 + below(5);
+    std::string elements;
+    for (int p = 0; p < n; ++p)
+      elements += static_cast<char>('a' + below(4));
+    std::string rows;
+    int kind = below(3);
+    for (int r = 0; r < n; ++r) {
+      for (int c = 0; c < n; ++c) {
+        char entry;
+        if (kind == 0) {
+          entry = elements[static_cast<std::size_t>(r)];  // x#y = x: associative
+        } else if (kind == 1 && below(15) == 0) {
+          entry = static_cast<char>('a' + below(6));  // now and then no element
+        } else {
+          entry = elements[static_cast<std::size_t>(below(n))];
+        }
+        rows += entry;
+      }
+    }
+    std::string input = std::to_string(n) + "\r\n" + elements + "\r\n";
+    for (int r = 0; r < n; ++r)
+      input += rows.substr(static_cast<std::size_t>(r * n), n) + "\r\n";
+
+    Outcome outcome = check(input);
+    std::string expected = reference_verdict(elements, rows);
+    std::size_t verdict_at = outcome.out.size() - (expected.size() + 2 + kSep.size() + 2 + 2);
+    ASSERT_EQ(outcome.out.substr(verdict_at), crlf(expected + "\n" + kSep + "\n\n"))
+        << "elements " << elements << ", rows " << rows;
+    if (expected.find("WHICH") != std::string::npos) {
+      ++seen[0];
+    } else if (expected.find("SEMIGROUP: (") != std::string::npos) {
+      ++seen[1];
+    } else if (expected.find("BUT NOT") != std::string::npos) {
+      ++seen[2];
+    } else {
+      ++seen[3];
+    }
+  }
+  // Every verdict came up often enough for the comparison to mean something.
+  for (int count : seen)
+    EXPECT_GT(count, 500);
+}
+
+TEST(Verdict, WitnessPositions) {
+  // b, a, b with x#y = x: closed and associative, so those two tests leave the positions as they
+  // were; commutativity fails first at positions 1 and 2 (b#a = b, a#b = a).
+  common::MemorySource source("3\r\nbab\r\nbbb\r\naaa\r\nbbb\r\n");
+  common::LineReader in(source);
+  semigroup::Set set;
+  semigroup::read_elements(in, semigroup::read_count(in), set);
+  semigroup::read_table(in, set);
+  std::int16_t first = -1, second = -1, third = -1;
+  EXPECT_TRUE(semigroup::check_closure(set, first, second));
+  EXPECT_TRUE(semigroup::check_associativity(set, first, second, third));
+  EXPECT_EQ(first, -1);
+  EXPECT_EQ(second, -1);
+  EXPECT_EQ(third, -1);
+  EXPECT_FALSE(semigroup::check_commutativity(set, first, second));
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 2);
+  EXPECT_TRUE(semigroup::is_element(set, 'a'));
+  EXPECT_TRUE(semigroup::is_element(set, 'b'));
+  EXPECT_FALSE(semigroup::is_element(set, 'c'));
+  EXPECT_FALSE(semigroup::is_element(set, '\0'));
+  EXPECT_FALSE(semigroup::is_element(set, 0xE1));
+}
+
+TEST(NarrowCount, LowSixteenBitsAsSigned) {
+  const std::pair<std::int32_t, std::int16_t> cases[] = {
+      {0, 0},      {1, 1},          {26, 26},         {32767, 32767}, {32768, -32768},
+      {65535, -1}, {65536, 0},      {65537, 1},       {-1, -1},       {-65535, 1},
+      {-65536, 0}, {-32769, 32767}, {2147483647, -1}, {INT32_MIN, 0}, {98330, -32742},
+  };
+  for (auto [value, expected] : cases) {
+    EXPECT_EQ(semigroup::narrow_count(value), expected) << value;
+  }
+}
+
+// End-to-end: the real program in a scratch folder.
+
+const std::string kIn = "semigrp.in";
+const std::string kOut = "semigrp.out";
+
+TEST(SemigroupProgram, WritesTheBlocks) {
+  ProgramInput input;
+  input.files = {{kIn, kFourInput}, {kOut, "old contents"}};
+  auto run = run_program(SEMIGROUP_PATH, input);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.files.at(kOut), kFourOutput);
+  EXPECT_EQ(run.files.at(kIn), kFourInput);
+
+  input.files = {{kIn, ""}, {kOut, "old contents"}};
+  run = run_program(SEMIGROUP_PATH, input);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.files.at(kOut), "");
+}
+
+TEST(SemigroupProgram, FileStops) {
+  ProgramInput missing;
+  auto run = run_program(SEMIGROUP_PATH, missing);
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_EQ(run.out, "Runtime error 002 at 0001:0001.\r\n");
+  EXPECT_EQ(run.files.count(kOut), 0u);
+
+  missing.files = {{kOut, "keep me"}};
+  run = run_program(SEMIGROUP_PATH, missing);
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_EQ(run.files.at(kOut), "keep me");
+
+  ProgramInput input_folder;
+  input_folder.folders = {kIn};
+  input_folder.files = {{kOut, "keep me"}};
+  run = run_program(SEMIGROUP_PATH, input_folder);
+  EXPECT_EQ(run.exit_status, 5);
+  EXPECT_EQ(run.out, "Runtime error 005 at 0001:0001.\r\n");
+  EXPECT_EQ(run.files.at(kOut), "keep me");
+
+  ProgramInput output_folder;
+  output_folder.files = {{kIn, kFourInput}};
+  output_folder.folders = {kOut};
+  run = run_program(SEMIGROUP_PATH, output_folder);
+  EXPECT_EQ(run.exit_status, 5);
+  EXPECT_EQ(run.out, "Runtime error 005 at 0001:0002.\r\n");
+
+  ProgramInput full;
+  full.files = {{kIn, kFourInput}};
+  full.symlinks = {{kOut, "/dev/full"}};
+  run = run_program(SEMIGROUP_PATH, full);
+  EXPECT_EQ(run.exit_status, 101);
+  EXPECT_EQ(run.out, "Runtime error 101 at 0001:0004.\r\n");
+}
+
+TEST(SemigroupProgram, BlocksBeforeAStopReachTheFile) {
+  // Far more output than one buffer holds, then a bad record.
+  std::string many_in;
+  std::string many_out;
+  for (int i = 0; i < 3000; ++i) {
+    many_in += kFourInput;
+    many_out += kFourOutput;
+  }
+  const std::pair<std::string, std::string> bad_records[] = {
+      {"two\r\n", "Runtime error 106 at 0002:0001.\r\n"},
+      {"27\r\n", "Runtime error 201 at 0003:0001.\r\n"},
+      {"2\r\na?\r\n", "Runtime error 201 at 0003:0002.\r\n"},
+  };
+  for (const auto& [bad, message] : bad_records) {
+    ProgramInput input;
+    input.files = {{kIn, "1\r\na\r\na\r\n" + bad + "1\r\nb\r\nb\r\n"}};
+    auto run = run_program(SEMIGROUP_PATH, input);
+    EXPECT_EQ(run.exit_status, std::stoi(message.substr(14, 3))) << bad;
+    EXPECT_EQ(run.out, message) << bad;
+    EXPECT_EQ(run.files.at(kOut), kOneA) << bad;
+
+    input.files = {{kIn, many_in + bad}};
+    run = run_program(SEMIGROUP_PATH, input);
+    EXPECT_EQ(run.out, message) << bad;
+    EXPECT_TRUE(run.files.at(kOut) == many_out)
+        << bad << ": " << run.files.at(kOut).size() << " bytes, not " << many_out.size();
+  }
+}
+
+TEST(SemigroupProgram, Arguments) {
+  ProgramInput args;
+  args.args = {"--help"};
+  auto help = run_program(SEMIGROUP_PATH, args);
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_NE(help.out.find("Usage: semigroup"), std::string::npos);
+
+  args.args = {"--version"};
+  auto version = run_program(SEMIGROUP_PATH, args);
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.out, std::string("semigroup ") + SUITE_VERSION + "\n");
+
+  ProgramInput bad;
+  bad.args = {"semigrp.in"};
+  bad.files = {{kIn, kFourInput}};
+  auto refused = run_program(SEMIGROUP_PATH, bad);
+  EXPECT_EQ(refused.exit_status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("semigroup: unexpected argument 'semigrp.in'"), std::string::npos);
+  EXPECT_EQ(refused.files.count(kOut), 0u);
+}
+
+}  // namespace
