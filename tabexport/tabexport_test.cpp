@@ -1,0 +1,457 @@
+#include "tabexport/tabexport.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/stream.h"
+#include "common/testing/run_program.h"
+#include "common/word_reader.h"
+
+namespace {
+
+using common::testing::crlf;
+using common::testing::ProgramInput;
+using common::testing::run_program;
+
+// The example run: two table names, two descriptions, the dump of one row of EMP.
+const std::string kTables = "EMP\r\nNOPE\r\n";
+const std::string kDescribe =
+    "DEPT\r\nDEPTNO NUMBER\r\nDNAME VARCHAR 14\r\n#\r\n"
+    "EMP\r\nENAME VARCHAR 10\r\nHIREDATE DATE\r\nSAL NUMBER\r\nREMARK VARCHAR 200\r\n#\r\n";
+const std::string kDispatchIn = "EMP\r\nSMITH\r\n17-DEC-80\r\n800\r\n<NULL>\r\n#\r\n";
+const std::string kDispatchOut =
+    "SELECT (CHAR) ENAME, (CHAR) HIREDATE, (NUM) SAL, (CHAR) REMARK FROM EMP;\r\n"
+    "<TABLE NOT FOUND>\r\n";
+const std::string kExport =
+    "EMP(4)(1)\r\nENAME \"SMITH\"\r\nHIREDATE \"17-DEC-80\"\r\nSAL \"800\"\r\nREMARK(200) \"\"\r\n";
+
+struct MemoryRun {
+  int status = -1;
+  std::string dispatch_out;
+  std::string export_out;
+  std::vector<std::string> warnings;
+};
+
+// Runs the program's logic on files in memory; a missing input is std::nullopt.
+MemoryRun run_in_memory(const std::string& tables, const std::optional<std::string>& describe,
+                        const std::optional<std::string>& dispatch_in) {
+  tabexport::MemoryFiles files;
+  files.inputs[std::string(tabexport::kTablesFile)] = tables;
+  if (describe) files.inputs[std::string(tabexport::kDescribeFile)] = *describe;
+  if (dispatch_in) files.inputs[std::string(tabexport::kDispatchInFile)] = *dispatch_in;
+  MemoryRun run;
+  run.status =
+      tabexport::run(files, [&](std::string_view line) { run.warnings.emplace_back(line); });
+  run.dispatch_out = files.outputs.at(std::string(tabexport::kDispatchOutFile));
+  run.export_out = files.outputs.at(std::string(tabexport::kExportFile));
+  return run;
+}
+
+TEST(Tabexport, ExampleRun) {
+  MemoryRun run = run_in_memory(kTables, kDescribe, kDispatchIn);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.dispatch_out, kDispatchOut);
+  EXPECT_EQ(run.export_out, kExport);
+  EXPECT_TRUE(run.warnings.empty());
+}
+
+// SELECT lines, with DISPATCH.IN missing: every found table then gets its header with no rows,
+// which shows the column count.
+struct SelectCase {
+  const char* name;
+  std::string tables;
+  std::string describe;
+  std::string dispatch_out;  // "\n" stands for CR LF
+  std::string export_out;
+};
+
+const SelectCase kSelectCases[] = {
+    {"empty TABLES.IN", "", "T A NUMBER #", "", ""},
+    {"TABLES.IN of whitespace only", " \r\n\t\n\f\v ", "T A NUMBER #", "", ""},
+    {"several names on one line, one listed twice", "DEPT EMP\tDEPT\n", kDescribe,
+     "SELECT (NUM) DEPTNO, (CHAR) DNAME FROM DEPT;\n"
+     "SELECT (CHAR) ENAME, (CHAR) HIREDATE, (NUM) SAL, (CHAR) REMARK FROM EMP;\n"
+     "SELECT (NUM) DEPTNO, (CHAR) DNAME FROM DEPT;\n",
+     "DEPT(2)(0)\nEMP(4)(0)\nDEPT(2)(0)\n"},
+    {"matched at a column name ahead of the heading", "B",
+     "A\nB NUMBER\nC DATE\n#\nB\nX NUMBER\n#\n",
+     "SELECT (NUM) NUMBER, (NUM) DATE, (NUM) B, (NUM) NUMBER FROM B;\n", "B(4)(0)\n"},
+    {"matched at a type word", "DATE", "A C DATE D NUMBER # DATE E NUMBER #",
+     "SELECT (NUM) D FROM DATE;\n", "DATE(1)(0)\n"},
+    {"matched at a length", "14", "A N VARCHAR 14 M DATE #", "SELECT (CHAR) M FROM 14;\n",
+     "14(1)(0)\n"},
+    {"matched at a # word", "#", "A N NUMBER # Q DATE #", "SELECT (CHAR) Q FROM #;\n", "#(1)(0)\n"},
+    {"type words keep their case; a length after one is the next column name", "T",
+     "T A varchar 10 NUMBER #", "SELECT (NUM) A, (NUM) 10 FROM T;\n", "T(2)(0)\n"},
+    {"Date and VARCHAR2 are ordinary type words", "T", "T A Date B VARCHAR2 C DATE D VARCHAR 5 #",
+     "SELECT (NUM) A, (NUM) B, (CHAR) C, (CHAR) D FROM T;\n", "T(4)(0)\n"},
+    {"heading followed by #", "T", "T # A NUMBER", "SELECT  FROM T;\n", "T(0)(0)\n"},
+    {"heading as the last word", "T", "X A NUMBER # T\n\n", "SELECT  FROM T;\n", "T(0)(0)\n"},
+    {"a longer # word ends the list", "T", "T A NUMBER #END B NUMBER #", "SELECT (NUM) A FROM T;\n",
+     "T(1)(0)\n"},
+    {"description ending at the end of the file", "T", "T A NUMBER B DATE",
+     "SELECT (NUM) A, (CHAR) B FROM T;\n", "T(2)(0)\n"},
+    {"words compared whole, not by prefix", "EMP EMPLOYEES",
+     "EMPLOYEES_X A NUMBER # EMPL B NUMBER # emp C DATE #",
+     "<TABLE NOT FOUND>\n<TABLE NOT FOUND>\n", ""},
+    {"names longer than 25 characters work whole", "A_TABLE_NAME_OF_FORTY_CHARACTERS_ABCDEFG",
+     "A_TABLE_NAME_OF_FORTY_CHARACTERS_ABCDEF X NUMBER # "
+     "A_TABLE_NAME_OF_FORTY_CHARACTERS_ABCDEFG A_COLUMN_NAME_OF_THIRTY_CHARS_ NUMBER #",
+     "SELECT (NUM) A_COLUMN_NAME_OF_THIRTY_CHARS_ FROM A_TABLE_NAME_OF_FORTY_CHARACTERS_ABCDEFG;\n",
+     "A_TABLE_NAME_OF_FORTY_CHARACTERS_ABCDEFG(1)(0)\n"},
+    {"VARCHAR without an integer", "T", "T A VARCHAR B NUMBER #",
+     "SELECT (CHAR) A, (NUM) B FROM T;\n", "T(2)(0)\n"},
+    {"cut off after a column name", "T", "T A NUMBER B", "SELECT (NUM) A, (NUM) B FROM T;\n",
+     "T(2)(0)\n"},
+    {"cut off after VARCHAR", "T", "T A NUMBER B VARCHAR\n", "SELECT (NUM) A, (CHAR) B FROM T;\n",
+     "T(2)(0)\n"},
+    {"Ctrl-Z ends both files", "T\x1aU", "T A NUMBER\x1a B DATE #", "SELECT (NUM) A FROM T;\n",
+     "T(1)(0)\n"},
+    {"CR LF and LF alike, CR anywhere dropped", "T\r\n", "T\r\nA\r\nVAR\rCHAR\r\n12\r\n#\r\n",
+     "SELECT (CHAR) A FROM T;\n", "T(1)(0)\n"},
+};
+
+TEST(Tabexport, SelectLines) {
+  for (const SelectCase& c : kSelectCases) {
+    MemoryRun run = run_in_memory(c.tables, c.describe, std::nullopt);
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_EQ(run.dispatch_out, crlf(c.dispatch_out)) << c.name;
+    EXPECT_EQ(run.export_out, crlf(c.export_out)) << c.name;
+  }
+}
+
+TEST(ReadColumns, LengthsNamesAndCount) {
+  struct Case {
+    std::string entries;
+    std::vector<std::string> names;
+    std::vector<std::int16_t> lengths;
+  };
+  const Case cases[] = {
+      {"ENAME VARCHAR 10 HIREDATE DATE SAL NUMBER REMARK VARCHAR 200 #",
+       {"ENAME", "HIREDATE", "SAL", "REMARK"},
+       {10, 0, 0, 200}},
+      {"A VARCHAR 010 B VARCHAR 0x41 C VARCHAR 0X41 D VARCHAR 0",
+       {"A", "B", "C", "D"},
+       {8, 65, 65, 0}},
+      {"A VARCHAR -5 B VARCHAR +7 C VARCHAR 70000 D VARCHAR 65601 E VARCHAR -32769",
+       {"A", "B", "C", "D", "E"},
+       {-5, 7, 4464, 65, 32767}},
+      {"A VARCHAR B VARCHAR", {"A", "B"}, {0, 0}},
+      {"#", {}, {}},
+  };
+  for (const Case& c : cases) {
+    common::MemorySource source(c.entries);
+    common::WordReader describe(source);
+    tabexport::TableDescription table;
+    table.table_name = "T";
+    std::string select_line;
+    tabexport::read_columns(describe, table, select_line);
+    ASSERT_EQ(table.column_count, static_cast<std::int16_t>(c.names.size())) << c.entries;
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      EXPECT_EQ(table.column_names[i], c.names[i]) << c.entries;
+      EXPECT_EQ(table.column_lengths[i], c.lengths[i]) << c.entries;
+    }
+  }
+}
+
+// A description of `count` columns C1, C2, ... of type NUMBER.
+std::string columns(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i)
+    text += " C" + std::to_string(i) + " NUMBER";
+  return text;
+}
+
+TEST(ReadColumns, MoreThanMaxColumnsIsAStopAndKeepsFinishedLines) {
+  MemoryRun full = run_in_memory("T", "T" + columns(100) + " #", std::nullopt);
+  EXPECT_EQ(full.export_out, "T(100)(0)\r\n");
+
+  tabexport::MemoryFiles files;
+  files.inputs["TABLES.IN"] = "T U";
+  files.inputs["DESCRIBE.IN"] = "T A DATE # U" + columns(101) + " #";
+  try {
+    tabexport::run(files, [](std::string_view) {});
+    FAIL() << "no stop";
+  } catch (const common::Stop& stop) {
+    EXPECT_EQ(stop.code(), common::kErrorRange);
+    EXPECT_EQ(stop.place(), tabexport::kPlaceTooManyColumns);
+    EXPECT_EQ(stop.file(), "DESCRIBE.IN");
+    EXPECT_EQ(std::string(stop.what()), "table \"U\" has more than 100 columns");
+  }
+  EXPECT_EQ(files.outputs["DISPATCH.OUT"], "SELECT (CHAR) A FROM T;\r\n");
+  EXPECT_EQ(files.outputs["EXPORT.OUT"], "T(1)(0)\r\n");
+}
+
+// The export of one table T, described by `describe`, from the dump `dispatch_in`.
+struct ExportCase {
+  const char* name;
+  std::string describe;
+  std::optional<std::string> dispatch_in;
+  std::string export_out;  // "\n" stands for CR LF
+};
+
+const ExportCase kExportCases[] = {
+    {"no block for the table", "T A NUMBER #", "U\n1\n#\n", "T(1)(0)\n"},
+    {"no DISPATCH.IN", "T A NUMBER #", std::nullopt, "T(1)(0)\n"},
+    {"empty DISPATCH.IN", "T A NUMBER #", "", "T(1)(0)\n"},
+    {"incomplete last row: rows truncated, every line written", "T A NUMBER B NUMBER C NUMBER #",
+     "T\n1\n2\n3\n4\n5\n6\n7\n#\n",
+     "T(3)(2)\nA \"1\"\nB \"2\"\nC \"3\"\nA \"4\"\nB \"5\"\nC \"6\"\nA \"7\"\n"},
+    {"fewer lines than columns", "T A NUMBER B NUMBER C NUMBER #", "T\n1\n2\n#\n", "T(3)(0)\n"},
+    {"<NULL> exactly is empty; an empty line too", "T A NUMBER #",
+     "T\n<NULL>\n\n <NULL>\n<NULL> \n<null>\n",
+     "T(1)(5)\nA \"\"\nA \"\"\nA \" <NULL>\"\nA \"<NULL> \"\nA \"<null>\"\n"},
+    {"a line beginning with # ends the block", "T A NUMBER #", "T\nx\n#anything\ny\n",
+     "T(1)(1)\nA \"x\"\n"},
+    {"a # later in a line is a value", "T A NUMBER #", "T\nx#\n #\n#",
+     "T(1)(2)\nA \"x#\"\nA \" #\"\n"},
+    {"a heading with a trailing blank differs", "T A NUMBER #", "T \nx\n#\nT\ny\n#\n",
+     "T(1)(1)\nA \"y\"\n"},
+    {"heading matched at a data line of an earlier block", "T A NUMBER #",
+     "U\nT\n1\n2\n#\nT\n9\n#\n", "T(1)(2)\nA \"1\"\nA \"2\"\n"},
+    {"blocks in any order, block at the end without #", "T A NUMBER #", "U\n1\n#\nT\n5\n6",
+     "T(1)(2)\nA \"5\"\nA \"6\"\n"},
+    {"CR LF and LF alike", "T A NUMBER B NUMBER #", "T\r\n1\r\n2\n3\r\r\n4\n#\r\n",
+     "T(2)(2)\nA \"1\"\nB \"2\"\nA \"3\"\nB \"4\"\n"},
+    {"Ctrl-Z ends the dump", "T A NUMBER #",
+     "T\na\x1a"
+     "b\nc\n",
+     "T(1)(1)\nA \"a\"\n"},
+    {"lengths shown above 64 only, signed",
+     "T A VARCHAR 64 B VARCHAR 65 C VARCHAR 0101 D VARCHAR 40000 #", "T\nw\nx\ny\nz\n#\n",
+     "T(4)(1)\nA \"w\"\nB(65) \"x\"\nC(65) \"y\"\nD \"z\"\n"},
+    {"values written unchanged, quotes included", "T A NUMBER #", "T\na\"b\" \t\"\n",
+     "T(1)(1)\nA \"a\"b\" \t\"\"\n"},
+    {"no columns: no rows, no field lines", "T #", "T\nx\ny\n#\n", "T(0)(0)\n"},
+};
+
+TEST(ExportResults, Cases) {
+  for (const ExportCase& c : kExportCases) {
+    MemoryRun run = run_in_memory("T", c.describe, c.dispatch_in);
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_EQ(run.export_out, crlf(c.export_out)) << c.name;
+  }
+}
+
+TEST(ExportResults, LongLinesAreReadWhole) {
+  // A value of 300 characters, and one longer than the reader's block, each stay one value, and
+  // the values after them keep their columns.
+  const std::string medium(300, 'm');
+  const std::string huge(200000, 'h');
+  std::string dump = "T\n" + medium + "\n1\n" + huge + "\r\n2\n#\n";
+  MemoryRun run = run_in_memory("T", "T REMARK VARCHAR 300 N NUMBER #", dump);
+  EXPECT_EQ(run.export_out, crlf("T(2)(2)\nREMARK(300) \"" + medium +
+                                 "\"\nN \"1\"\nREMARK(300) \"" + huge + "\"\nN \"2\"\n"));
+}
+
+TEST(ExportResults, MoreThan32767LinesAreCounted) {
+  std::string dump = "T\n";
+  std::string expected = "T(1)(40000)\n";
+  for (int i = 0; i < 40000; ++i) {
+    dump += std::to_string(i) + "\n";
+    expected += "A \"" + std::to_string(i) + "\"\n";
+  }
+  MemoryRun run = run_in_memory("T", "T A NUMBER #", dump);
+  EXPECT_EQ(run.export_out, crlf(expected));
+}
+
+TEST(ExportResults, SameNameTwiceExportsTheBlockTwice) {
+  MemoryRun run = run_in_memory("EMP EMP", kDescribe, kDispatchIn);
+  EXPECT_EQ(run.dispatch_out, kDispatchOut.substr(0, kDispatchOut.find('\n') + 1) +
+                                  kDispatchOut.substr(0, kDispatchOut.find('\n') + 1));
+  EXPECT_EQ(run.export_out, kExport + kExport);
+}
+
+TEST(FindBlock, FirstEqualLineAndCount) {
+  common::MemorySource source("EMPX\nEMP \nEMP\na\n\nb\n#c\nEMP\nz\n");
+  common::WordReader dispatch(source);
+  ASSERT_TRUE(tabexport::find_block(dispatch, "EMP"));
+  EXPECT_EQ(tabexport::count_block_lines(dispatch), 3);
+  EXPECT_FALSE(tabexport::find_block(dispatch, "NOPE"));
+  EXPECT_EQ(tabexport::count_block_lines(dispatch), 0);
+}
+
+// Names that would make the SELECT line unsafe SQL.
+struct UnsafeCase {
+  const char* name;
+  std::string tables;
+  std::string describe;
+  std::string dispatch_out;
+  std::string export_out;
+  std::vector<std::string> warnings;
+};
+
+const UnsafeCase kUnsafeCases[] = {
+    {"unsafe table name between safe ones",
+     "EMP A;B GOOD",
+     "EMP X NUMBER # A;B C NUMBER # GOOD D DATE #",
+     "SELECT (NUM) X FROM EMP;\n<TABLE NOT FOUND>\nSELECT (CHAR) D FROM GOOD;\n",
+     "EMP(1)(1)\nX \"1\"\nGOOD(1)(1)\nD \"3\"\n",
+     {"table \"A;B\": \"A;B\" is not a plain identifier; the table is skipped"}},
+    {"the first unsafe column name is named",
+     "T",
+     "T X NUMBER Y(1) DATE Z-- NUMBER #",
+     "<TABLE NOT FOUND>\n",
+     "",
+     {"table \"T\": \"Y(1)\" is not a plain identifier; the table is skipped"}},
+    {"control and other bytes are shown escaped",
+     "T",
+     "T A\x01\"\\\xc3\xa9 NUMBER #",
+     "<TABLE NOT FOUND>\n",
+     "",
+     {"table \"T\": \"A\\x01\\\"\\\\\\xC3\\xA9\" is not a plain identifier; the table is skipped"}},
+};
+
+TEST(UnsafeNames, TableSkippedWithWarning) {
+  const std::string dump = "EMP\n1\n#\nA;B\n2\n#\nGOOD\n3\n#\nT\n4\n#\n";
+  for (const UnsafeCase& c : kUnsafeCases) {
+    MemoryRun run = run_in_memory(c.tables, c.describe, dump);
+    EXPECT_EQ(run.status, tabexport::kExitTableSkipped) << c.name;
+    EXPECT_EQ(run.dispatch_out, crlf(c.dispatch_out)) << c.name;
+    EXPECT_EQ(run.export_out, crlf(c.export_out)) << c.name;
+    EXPECT_EQ(run.warnings, c.warnings) << c.name;
+  }
+}
+
+TEST(UnsafeNames, PlainIdentifiersAndUndescribedNamesPass) {
+  MemoryRun run = run_in_memory("S.x_$#@9 A;B", "S.x_$#@9 aZ.B$_#@0 NUMBER #", std::nullopt);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.dispatch_out, crlf("SELECT (NUM) aZ.B$_#@0 FROM S.x_$#@9;\n<TABLE NOT FOUND>\n"));
+  EXPECT_TRUE(run.warnings.empty());
+}
+
+// End-to-end runs of the program in a scratch folder.
+
+ProgramInput example_files() {
+  ProgramInput input;
+  input.files = {{"TABLES.IN", kTables}, {"DESCRIBE.IN", kDescribe}, {"DISPATCH.IN", kDispatchIn}};
+  return input;
+}
+
+TEST(TabexportProgram, ExampleRunReplacesOldOutputs) {
+  ProgramInput input = example_files();
+  input.files["DISPATCH.OUT"] = std::string(10000, 'x');
+  input.files["EXPORT.OUT"] = "old\r\n";
+  auto run = run_program(TABEXPORT_PATH, input);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  auto expected = example_files().files;
+  expected["DISPATCH.OUT"] = kDispatchOut;
+  expected["EXPORT.OUT"] = kExport;
+  EXPECT_EQ(run.files, expected);
+}
+
+TEST(TabexportProgram, ClearStops) {
+  struct Case {
+    const char* name;
+    ProgramInput input;
+    std::string err;
+    std::map<std::string, std::string> outputs;  // DISPATCH.OUT and EXPORT.OUT left behind
+  };
+  auto with = [](auto change) {
+    ProgramInput input = example_files();
+    change(input);
+    return input;
+  };
+  const Case cases[] = {
+      {"TABLES.IN missing",
+       with([](ProgramInput& in) { in.files.erase("TABLES.IN"); }),
+       "tabexport: TABLES.IN: file not found (error 2)\n",
+       {}},
+      {"DESCRIBE.IN missing",
+       with([](ProgramInput& in) { in.files.erase("DESCRIBE.IN"); }),
+       "tabexport: DESCRIBE.IN: file not found (error 2)\n",
+       {{"DISPATCH.OUT", ""}, {"EXPORT.OUT", ""}}},
+      {"DISPATCH.IN a folder",
+       with([](ProgramInput& in) {
+         in.files.erase("DISPATCH.IN");
+         in.folders = {"DISPATCH.IN"};
+       }),
+       "tabexport: DISPATCH.IN: access denied (error 5)\n",
+       {{"DISPATCH.OUT", kDispatchOut.substr(0, kDispatchOut.find('\n') + 1)}, {"EXPORT.OUT", ""}}},
+      {"DISPATCH.OUT on a full disk",
+       with([](ProgramInput& in) {
+         in.symlinks = {{"DISPATCH.OUT", "/dev/full"}};
+       }),
+       "tabexport: DISPATCH.OUT: disk full (error 101)\n",
+       {{"EXPORT.OUT", kExport}}},
+      {"EXPORT.OUT on a full disk",
+       with([](ProgramInput& in) {
+         in.symlinks = {{"EXPORT.OUT", "/dev/full"}};
+       }),
+       "tabexport: EXPORT.OUT: disk full (error 101)\n",
+       {{"DISPATCH.OUT", kDispatchOut}}},
+      {"too many columns",
+       with([](ProgramInput& in) {
+         in.files["TABLES.IN"] = "EMP BIG EMP";
+         in.files["DESCRIBE.IN"] = kDescribe + "BIG" + columns(101);
+       }),
+       "tabexport: DESCRIBE.IN: table \"BIG\" has more than 100 columns\n",
+       {{"DISPATCH.OUT", kDispatchOut.substr(0, kDispatchOut.find('\n') + 1)},
+        {"EXPORT.OUT", kExport}}},
+  };
+  for (const Case& c : cases) {
+    auto run = run_program(TABEXPORT_PATH, c.input);
+    EXPECT_EQ(run.exit_status, 1) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+    std::map<std::string, std::string> outputs;
+    for (const char* name : {"DISPATCH.OUT", "EXPORT.OUT"}) {
+      if (auto file = run.files.find(name); file != run.files.end()) outputs.insert(*file);
+    }
+    EXPECT_EQ(outputs, c.outputs) << c.name;
+  }
+}
+
+TEST(TabexportProgram, EmptyTablesNeedNoDescription) {
+  ProgramInput input;
+  input.files = {{"TABLES.IN", "\r\n"}};
+  auto run = run_program(TABEXPORT_PATH, input);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.err, "");
+  std::map<std::string, std::string> expected = {
+      {"TABLES.IN", "\r\n"}, {"DISPATCH.OUT", ""}, {"EXPORT.OUT", ""}};
+  EXPECT_EQ(run.files, expected);
+}
+
+TEST(TabexportProgram, UnsafeNameWarnsAndEndsWithStatusOne) {
+  ProgramInput input = example_files();
+  input.files["TABLES.IN"] = "EMP X';DROP";
+  input.files["DESCRIBE.IN"] = kDescribe + "X';DROP A NUMBER #";
+  auto run = run_program(TABEXPORT_PATH, input);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "tabexport: table \"X';DROP\": \"X';DROP\" is not a plain identifier; the table is "
+            "skipped\n");
+  EXPECT_EQ(run.files["DISPATCH.OUT"],
+            kDispatchOut.substr(0, kDispatchOut.find('\n') + 1) + "<TABLE NOT FOUND>\r\n");
+  EXPECT_EQ(run.files["EXPORT.OUT"], kExport);
+}
+
+TEST(TabexportProgram, Arguments) {
+  ProgramInput args = example_files();
+  args.args = {"--help"};
+  auto help = run_program(TABEXPORT_PATH, args);
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: tabexport\n", 0), 0u);
+  EXPECT_EQ(help.files.count("DISPATCH.OUT"), 0u);
+
+  args.args = {"--version"};
+  auto version = run_program(TABEXPORT_PATH, args);
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.out, std::string("tabexport ") + SUITE_VERSION + "\n");
+
+  args.args = {"TABLES.IN"};
+  auto refused = run_program(TABEXPORT_PATH, args);
+  EXPECT_EQ(refused.exit_status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("tabexport: unexpected argument 'TABLES.IN'"), std::string::npos);
+  EXPECT_EQ(refused.files.count("DISPATCH.OUT"), 0u);
+}
+
+}  // namespace
