@@ -1,0 +1,64 @@
+// Any three input files give the two output files, or a stop for a description with too many
+// columns or a missing DESCRIBE.IN; never a crash. The fuzz bytes are TABLES.IN, DESCRIBE.IN and
+// DISPATCH.IN, split at the first two 0xFF bytes; with fewer of them DISPATCH.IN (or DESCRIBE.IN
+// too) is missing.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "common/stop.h"
+#include "common/word_reader.h"
+#include "tabexport/tabexport.h"
+
+namespace {
+
+// The number of words of TABLES.IN, up to a Ctrl-Z: DISPATCH.OUT gets one line for each.
+std::size_t count_words(std::string_view text) {
+  std::size_t words = 0;
+  bool in_word = false;
+  for (char c : text) {
+    if (c == '\x1a') break;
+    if (c == '\r') continue;  // dropped as it is read: it joins what stands around it
+    bool blank = common::is_blank(static_cast<unsigned char>(c));
+    if (!blank && !in_word) ++words;
+    in_word = !blank;
+  }
+  return words;
+}
+
+std::size_t count_lines(std::string_view text) {
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string_view::npos; at += 2)
+    ++lines;
+  return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view rest(reinterpret_cast<const char*>(data), size);
+  tabexport::MemoryFiles files;
+  const std::string_view names[] = {tabexport::kTablesFile, tabexport::kDescribeFile,
+                                    tabexport::kDispatchInFile};
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::size_t cut = i < 2 ? rest.find('\xff') : std::string_view::npos;
+    files.inputs.emplace(names[i], rest.substr(0, cut));
+    if (cut == std::string_view::npos) break;
+    rest.remove_prefix(cut + 1);
+  }
+  try {
+    tabexport::run(files, [](std::string_view) {});
+  } catch (const common::Stop& stop) {
+    bool expected =
+        stop.place() == tabexport::kPlaceTooManyColumns ||
+        (stop.code() == common::kErrorFileNotFound && stop.file() == tabexport::kDescribeFile);
+    if (!expected) std::abort();
+    return 0;
+  }
+  if (count_lines(files.outputs.at(std::string(tabexport::kDispatchOutFile))) !=
+      count_words(files.inputs.at(std::string(tabexport::kTablesFile)))) {
+    std::abort();
+  }
+  return 0;
+}
