@@ -53,7 +53,7 @@ inline constexpr int kExitNormal = 0;
 inline constexpr int kExitTableSkipped = 1;
 
 // A description with more than MAX_COLUMNS column entries.
-inline constexpr common::Place kPlaceTooManyColumns{common::kSegmentProgram, 0x0001};
+inline constexpr common::Place kPlaceTooManyColumns{common::kSegmentProgram, 0x0201};
 
 // The description of one table. Names are kept whole, whatever their length; the strings keep
 // their capacity from one table to the next.
