@@ -1,0 +1,17 @@
+# puzzlegen cuts a 12 x 6 picture into 3 x 3 pieces of 4 x 2 characters; the answers to its two
+# prompts are piped in. The shuffle and the edge values change from run to run.
+source "$(dirname "$0")/../lib.sh"
+enter_scratch "$examples_dir"/puzzlegen/picture.txt
+show picture.txt
+if printf 'picture.txt\n3\n' | "$BIN_DIR/puzzlegen/puzzlegen" > screen.txt; then
+  status=0
+else
+  status=$?
+fi
+printf 'puzzlegen: exit status %d\n' "$status"
+# The screen output with its ANSI sequences spelt out.
+printf -- '--- screen ---\n'
+sed -e 's/\x1b\[H\x1b\[2J/<clear>/g' -e 's/\x1b\[\([0-9]*\);\([0-9]*\)H/<row \1, column \2>/g' \
+  screen.txt | tr -d '\r'
+echo
+show puzzle.in
