@@ -30,12 +30,18 @@ std::size_t WordReader::available(std::size_t want) {
       n = static_cast<std::size_t>(static_cast<const char*>(z) - fresh);
       ended_ = true;
     }
-    // Every CR is dropped as it comes in.
+    // Every CR is dropped as it comes in: the stretches between CRs move down, found by memchr.
     char* end = fresh + n;
-    char* out = static_cast<char*>(std::memchr(fresh, kCR, n));
-    if (out != nullptr) {
-      for (const char* in = out; in < end; ++in) {
-        if (*in != '\r') *out++ = *in;
+    if (char* out = static_cast<char*>(std::memchr(fresh, kCR, n))) {
+      const char* in = out + 1;
+      for (;;) {
+        const void* cr = std::memchr(in, kCR, static_cast<std::size_t>(end - in));
+        const char* stop = cr ? static_cast<const char*>(cr) : end;
+        std::size_t run = static_cast<std::size_t>(stop - in);
+        std::memmove(out, in, run);
+        out += run;
+        if (stop == end) break;
+        in = stop + 1;
       }
       end = out;
     }
