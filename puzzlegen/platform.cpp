@@ -27,7 +27,7 @@ struct termios saved_settings;
 volatile std::sig_atomic_t have_saved_settings = 0;
 volatile std::sig_atomic_t breaking = 0;
 
-const int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+const int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT};
 
 // Async-signal-safe.
 void put_back_settings() {

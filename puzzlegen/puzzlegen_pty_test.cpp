@@ -75,6 +75,8 @@ class PtyRun {
     return true;
   }
 
+  void signal(int signal_number) { ::kill(pid_, signal_number); }
+
   void type(const std::string& keys) {
     ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
@@ -217,6 +219,63 @@ TEST(PuzzlegenPty, RuntimeStopRestoresTheTerminal) {
   EXPECT_EQ(run.wait_exit(), 106);
   EXPECT_NE(run.output.find("Runtime error 106 at 0002:0001."), std::string::npos);
   EXPECT_TRUE(same_settings(run.before, run.after));
+}
+
+TEST(PuzzlegenPty, OtherSignalsRestoreTheTerminalAndEndAsBefore) {
+  PtyRun run("AB\r\n");
+  ASSERT_TRUE(run.wait_for(kFilePrompt));
+  run.type("pic");
+  ASSERT_TRUE(run.wait_for(kFilePrompt + "pic"));
+  run.signal(SIGTERM);
+  EXPECT_EQ(run.wait_exit(), 128 + SIGTERM);
+  EXPECT_EQ(run.output.find("^C"), std::string::npos);
+  EXPECT_TRUE(same_settings(run.before, run.after));
+}
+
+// Ctrl-C while the answers come from a pipe: the same break, without a terminal to restore.
+TEST(PuzzlegenPipe, InterruptWhileWaitingForTheAnswer) {
+  int to_program[2], from_program[2];
+  ASSERT_EQ(::pipe(to_program), 0);
+  ASSERT_EQ(::pipe(from_program), 0);
+  std::string pattern = (fs::temp_directory_path() / "puzzlegen_pipe.XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::chdir(pattern.c_str()) != 0) ::_exit(126);
+    ::dup2(to_program[0], 0);
+    ::dup2(from_program[1], 1);
+    for (int fd : {to_program[0], to_program[1], from_program[0], from_program[1]})
+      ::close(fd);
+    char* argv[] = {const_cast<char*>(PUZZLEGEN_PATH), nullptr};
+    ::execv(argv[0], argv);
+    ::_exit(127);
+  }
+  ::close(to_program[0]);
+  ::close(from_program[1]);
+  std::string output;
+  char buf[256];
+  // The answer to the first prompt is sent; the program then waits for the size.
+  ASSERT_EQ(::write(to_program[1], "pic.txt\n", 8), 8);
+  while (output.find(kSizePrompt) == std::string::npos) {
+    ssize_t n = ::read(from_program[0], buf, sizeof buf);
+    ASSERT_GT(n, 0);
+    output.append(buf, static_cast<std::size_t>(n));
+  }
+  ::kill(pid, SIGINT);
+  for (ssize_t n; (n = ::read(from_program[0], buf, sizeof buf)) > 0;) {
+    output.append(buf, static_cast<std::size_t>(n));
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(to_program[1]);
+  ::close(from_program[0]);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  EXPECT_EQ(output, kFilePrompt + "\r\n" + kSizePrompt + "^C\r\n");
+  EXPECT_FALSE(fs::exists(fs::path(pattern) / "puzzle.in"));
+  std::error_code ignored;
+  fs::remove_all(pattern, ignored);
 }
 
 }  // namespace

@@ -810,6 +810,13 @@ TEST(PuzzlegenProgram, AnswerLineEnds) {
   }
 }
 
+TEST(PuzzlegenProgram, PipedLinesKeepAt126Characters) {
+  const std::string name(126, 'p');
+  auto run = run_program(PUZZLEGEN_PATH, answers(name + "qqqq\n1\n", {{name, "AB\r\n"}}));
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.files["puzzle.in"], crlf("1 1 2\nAB\n0 0 0 0\n\n"));
+}
+
 // The blocks of a puzzle file: the characters (lines joined by "/") and the four edges.
 struct Block {
   std::string text;
