@@ -7,33 +7,13 @@
 
 #include "common/stop.h"
 #include "common/stream.h"
+#include "common/testing/trickle_source.h"
 
 namespace {
 
 using common::LineReader;
 using common::MemorySource;
-
-// A source that hands out its text a few bytes per read, so that every rule is also exercised
-// across block boundaries.
-class TrickleSource : public common::Source {
- public:
-  TrickleSource(std::string text, std::size_t step) : text_(std::move(text)), step_(step) {}
-  std::size_t read(char* buf, std::size_t cap) override {
-    std::size_t n = std::min({cap, step_, text_.size() - pos_});
-    text_.copy(buf, n, pos_);
-    pos_ += n;
-    ++reads_;
-    return n;
-  }
-  void rewind() override { pos_ = 0; }
-  int reads() const { return reads_; }
-
- private:
-  std::string text_;
-  std::size_t step_;
-  std::size_t pos_ = 0;
-  int reads_ = 0;
-};
+using common::testing::TrickleSource;
 
 // Runs a little script over the reader: c = read_char, s = skip_line, l = read_line(5),
 // i = read_integer, e = at_end. Gives what each step saw, one token per step.

@@ -5,29 +5,13 @@
 #include <string>
 
 #include "common/stream.h"
+#include "common/testing/trickle_source.h"
 
 namespace {
 
 using common::MemorySource;
 using common::WordReader;
-
-// Hands out its text a few bytes per read, so that lookahead and lines cross block boundaries.
-class TrickleSource : public common::Source {
- public:
-  TrickleSource(std::string text, std::size_t step) : text_(std::move(text)), step_(step) {}
-  std::size_t read(char* buf, std::size_t cap) override {
-    std::size_t n = std::min({cap, step_, text_.size() - pos_});
-    text_.copy(buf, n, pos_);
-    pos_ += n;
-    return n;
-  }
-  void rewind() override { pos_ = 0; }
-
- private:
-  std::string text_;
-  std::size_t step_;
-  std::size_t pos_ = 0;
-};
+using common::testing::TrickleSource;
 
 // Runs a script over the reader: w = read_word, i = read_integer, l = read_line, b = skip_blanks,
 // e = eof. Each step adds one token: [word], (value) or (fail), {line} or {none}, B/b, E/-.
