@@ -402,6 +402,15 @@ TEST(SemigroupProgram, FileStops) {
   run = run_program(SEMIGROUP_PATH, full);
   EXPECT_EQ(run.exit_status, 101);
   EXPECT_EQ(run.out, "Runtime error 101 at 0001:0004.\r\n");
+
+  // The block written before a bad record cannot reach the full disk: that failure comes first,
+  // not the bad record's stop.
+  for (const char* bad : {"two\r\n", "27\r\n", "2\r\na?\r\n"}) {
+    full.files = {{kIn, std::string("1\r\na\r\na\r\n") + bad}};
+    run = run_program(SEMIGROUP_PATH, full);
+    EXPECT_EQ(run.exit_status, 101) << bad;
+    EXPECT_EQ(run.out, "Runtime error 101 at 0001:0004.\r\n") << bad;
+  }
 }
 
 TEST(SemigroupProgram, BlocksBeforeAStopReachTheFile) {
