@@ -119,12 +119,13 @@ bool WordReader::read_integer(std::int16_t& value) {
   } else if (digit_value(c, 10) < 0) {
     return false;
   }
-  // Digits are gathered modulo 65536, in unsigned arithmetic.
+  // The prefix is valid: consume it, then take the digits one by one, however many there are,
+  // gathered modulo 65536 in unsigned arithmetic.
+  pos_ += at;
   std::uint16_t magnitude = 0;
-  for (int d; (d = digit_value(peek(at), base)) >= 0; ++at) {
+  for (int d; (d = digit_value(peek(0), base)) >= 0; ++pos_) {
     magnitude = static_cast<std::uint16_t>(magnitude * base + static_cast<unsigned>(d));
   }
-  pos_ += at;
   std::uint16_t bits = negative ? static_cast<std::uint16_t>(0u - magnitude) : magnitude;
   value = static_cast<std::int16_t>(bits);
   return true;

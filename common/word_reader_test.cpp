@@ -128,6 +128,23 @@ TEST(WordReader, LongLinesAndWordsAreWhole) {
   EXPECT_EQ(line, "short");
 }
 
+TEST(WordReader, NumbersLongerThanABlockAreReadWhole) {
+  // The low 16 bits depend on the last digits, so a number cut at a block edge would read wrong.
+  std::string digits = std::string(70000, '0') + "1" + std::string(70000, '7') + "12345";
+  std::string text = digits + " next";
+  MemorySource source(text);
+  WordReader reader(source);
+  std::int16_t value = 0;
+  ASSERT_TRUE(reader.read_integer(value));
+  std::uint16_t expected = 0;
+  for (char c : digits)
+    expected = static_cast<std::uint16_t>(expected * 8 + (c - '0') % 8);
+  EXPECT_EQ(value, static_cast<std::int16_t>(expected));
+  std::string word;
+  ASSERT_TRUE(reader.read_word(word));
+  EXPECT_EQ(word, "next");
+}
+
 TEST(WordReader, RewindStartsOver) {
   MemorySource source("a b");
   WordReader reader(source);
