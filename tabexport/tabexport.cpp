@@ -141,17 +141,23 @@ int run(Files& files, const Warning& warn) {
   std::string word;
   std::string select_line;
   while (tables.read_word(table.table_name)) {
+    // A table with a name that is no plain identifier is skipped, described or not.
+    auto skip_table = [&](std::string_view unsafe) {
+      warn("table " + quoted(table.table_name) + ": " + quoted(unsafe) +
+           " is not a plain identifier; the table is skipped");
+      dispatch_out.put(kNotFound).end_line();
+      status = kExitTableSkipped;
+    };
     std::unique_ptr<Input> describe_in = files.open_input(kDescribeFile);
     common::WordReader describe(*describe_in);
-    if (!find_description(describe, table.table_name, word)) {
+    if (!is_plain_identifier(table.table_name)) {
+      skip_table(table.table_name);
+    } else if (!find_description(describe, table.table_name, word)) {
       dispatch_out.put(kNotFound).end_line();
     } else {
       read_columns(describe, table, select_line);
       if (std::optional<std::string_view> unsafe = find_unsafe_name(table)) {
-        warn("table " + quoted(table.table_name) + ": " + quoted(*unsafe) +
-             " is not a plain identifier; the table is skipped");
-        dispatch_out.put(kNotFound).end_line();
-        status = kExitTableSkipped;
+        skip_table(*unsafe);
       } else {
         dispatch_out.put(select_line).end_line();
         export_results(table, files, export_out);

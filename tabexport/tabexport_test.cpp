@@ -316,10 +316,16 @@ TEST(UnsafeNames, TableSkippedWithWarning) {
   }
 }
 
-TEST(UnsafeNames, PlainIdentifiersAndUndescribedNamesPass) {
+TEST(UnsafeNames, PlainIdentifiersPassAndUndescribedUnsafeNamesAreSkipped) {
   MemoryRun run = run_in_memory("S.x_$#@9 A;B", "S.x_$#@9 aZ.B$_#@0 NUMBER #", std::nullopt);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, tabexport::kExitTableSkipped);
   EXPECT_EQ(run.dispatch_out, crlf("SELECT (NUM) aZ.B$_#@0 FROM S.x_$#@9;\n<TABLE NOT FOUND>\n"));
+  EXPECT_EQ(run.warnings,
+            std::vector<std::string>{
+                "table \"A;B\": \"A;B\" is not a plain identifier; the table is skipped"});
+
+  run = run_in_memory("S.x_$#@9 NOPE", "S.x_$#@9 aZ.B$_#@0 NUMBER #", std::nullopt);
+  EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.warnings.empty());
 }
 
