@@ -274,23 +274,9 @@ TEST(ArraycalcProgram, FileFailures) {
 }
 
 TEST(ArraycalcProgram, Arguments) {
-  ProgramInput args = with_input(with_two_arrays(1, "A 1 1\n"));
-  args.args = {"--help"};
-  auto help = run_program(ARRAYCALC_PATH, args);
-  EXPECT_EQ(help.exit_status, 0);
-  EXPECT_NE(help.out.find("Usage: arraycalc"), std::string::npos);
-  EXPECT_EQ(help.files.count("arraymap.out"), 0u);
-
-  args.args = {"--version"};
-  auto version = run_program(ARRAYCALC_PATH, args);
-  EXPECT_EQ(version.exit_status, 0);
-  EXPECT_EQ(version.out, std::string("arraycalc ") + SUITE_VERSION + "\n");
-
-  args.args = {"arraymap.in"};
-  auto refused = run_program(ARRAYCALC_PATH, args);
-  EXPECT_EQ(refused.exit_status, 2);
-  EXPECT_NE(refused.err.find("arraycalc: unexpected argument 'arraymap.in'"), std::string::npos);
-  EXPECT_EQ(refused.files.count("arraymap.out"), 0u);
+  common::testing::expect_standard_arguments(ARRAYCALC_PATH, "arraycalc",
+                                             with_input(with_two_arrays(1, "A 1 1\n")),
+                                             "arraymap.in", {"arraymap.out"});
 }
 
 }  // namespace

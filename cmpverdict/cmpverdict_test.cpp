@@ -92,24 +92,9 @@ TEST(CmpverdictProgram, UnreadableStandardInputIsARuntimeStop) {
 }
 
 TEST(CmpverdictProgram, Arguments) {
-  ProgramInput args;
-  args.args = {"--help"};
-  auto help = run_program(CMPVERDICT_PATH, args);
-  EXPECT_EQ(help.exit_status, 0);
-  EXPECT_NE(help.out.find("Usage: cmpverdict"), std::string::npos);
-
-  args.args = {"--version"};
-  auto version = run_program(CMPVERDICT_PATH, args);
-  EXPECT_EQ(version.exit_status, 0);
-  EXPECT_EQ(version.out, std::string("cmpverdict ") + SUITE_VERSION + "\n");
-
-  ProgramInput bad;
-  bad.args = {"file.txt"};
-  bad.stdin_data = "x\r\n" + kSame + "\r\n";
-  auto refused = run_program(CMPVERDICT_PATH, bad);
-  EXPECT_EQ(refused.exit_status, 2);
-  EXPECT_EQ(refused.out, "");
-  EXPECT_NE(refused.err.find("cmpverdict: unexpected argument 'file.txt'"), std::string::npos);
+  ProgramInput input;
+  input.stdin_data = "x\r\n" + kSame + "\r\n";
+  common::testing::expect_standard_arguments(CMPVERDICT_PATH, "cmpverdict", input, "file.txt", {});
 }
 
 }  // namespace

@@ -982,18 +982,9 @@ TEST(PuzzlegenProgram, RuntimeStops) {
 }
 
 TEST(PuzzlegenProgram, Arguments) {
-  ProgramInput args;
-  args.args = {"--help"};
-  auto help = run_program(PUZZLEGEN_PATH, args);
-  EXPECT_EQ(help.exit_status, 0);
-  EXPECT_NE(help.out.find("Usage: puzzlegen"), std::string::npos);
-
-  ProgramInput bad = answers("pic.txt\n1\n", {{"pic.txt", "AB\r\n"}});
-  bad.args = {"pic.txt"};
-  auto refused = run_program(PUZZLEGEN_PATH, bad);
-  EXPECT_EQ(refused.exit_status, 2);
-  EXPECT_EQ(refused.out, "");
-  EXPECT_EQ(refused.files.count("puzzle.in"), 0u);
+  common::testing::expect_standard_arguments(PUZZLEGEN_PATH, "puzzlegen",
+                                             answers("pic.txt\n1\n", {{"pic.txt", "AB\r\n"}}),
+                                             "pic.txt", {"puzzle.in"});
 }
 
 }  // namespace

@@ -443,25 +443,10 @@ TEST(SemigroupProgram, BlocksBeforeAStopReachTheFile) {
 }
 
 TEST(SemigroupProgram, Arguments) {
-  ProgramInput args;
-  args.args = {"--help"};
-  auto help = run_program(SEMIGROUP_PATH, args);
-  EXPECT_EQ(help.exit_status, 0);
-  EXPECT_NE(help.out.find("Usage: semigroup"), std::string::npos);
-
-  args.args = {"--version"};
-  auto version = run_program(SEMIGROUP_PATH, args);
-  EXPECT_EQ(version.exit_status, 0);
-  EXPECT_EQ(version.out, std::string("semigroup ") + SUITE_VERSION + "\n");
-
-  ProgramInput bad;
-  bad.args = {"semigrp.in"};
-  bad.files = {{kIn, kFourInput}};
-  auto refused = run_program(SEMIGROUP_PATH, bad);
-  EXPECT_EQ(refused.exit_status, 2);
-  EXPECT_EQ(refused.out, "");
-  EXPECT_NE(refused.err.find("semigroup: unexpected argument 'semigrp.in'"), std::string::npos);
-  EXPECT_EQ(refused.files.count(kOut), 0u);
+  ProgramInput input;
+  input.files = {{kIn, kFourInput}};
+  common::testing::expect_standard_arguments(SEMIGROUP_PATH, "semigroup", input, "semigrp.in",
+                                             {kOut});
 }
 
 }  // namespace

@@ -440,24 +440,8 @@ TEST(TabexportProgram, UnsafeNameWarnsAndEndsWithStatusOne) {
 }
 
 TEST(TabexportProgram, Arguments) {
-  ProgramInput args = example_files();
-  args.args = {"--help"};
-  auto help = run_program(TABEXPORT_PATH, args);
-  EXPECT_EQ(help.exit_status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: tabexport\n", 0), 0u);
-  EXPECT_EQ(help.files.count("DISPATCH.OUT"), 0u);
-
-  args.args = {"--version"};
-  auto version = run_program(TABEXPORT_PATH, args);
-  EXPECT_EQ(version.exit_status, 0);
-  EXPECT_EQ(version.out, std::string("tabexport ") + SUITE_VERSION + "\n");
-
-  args.args = {"TABLES.IN"};
-  auto refused = run_program(TABEXPORT_PATH, args);
-  EXPECT_EQ(refused.exit_status, 2);
-  EXPECT_EQ(refused.out, "");
-  EXPECT_NE(refused.err.find("tabexport: unexpected argument 'TABLES.IN'"), std::string::npos);
-  EXPECT_EQ(refused.files.count("DISPATCH.OUT"), 0u);
+  common::testing::expect_standard_arguments(TABEXPORT_PATH, "tabexport", example_files(),
+                                             "TABLES.IN", {"DISPATCH.OUT", "EXPORT.OUT"});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "common/testing/run_program.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,6 +110,36 @@ std::string crlf(const std::string& text) {
     out += c;
   }
   return out;
+}
+
+void expect_standard_arguments(const std::string& program, const std::string& name,
+                               ProgramInput input, const std::string& stray,
+                               const std::vector<std::string>& outputs) {
+  auto expect_no_outputs = [&](const ProgramRun& run, const std::string& arg) {
+    for (const std::string& output : outputs) {
+      EXPECT_EQ(run.files.count(output), 0u) << output << " created with " << arg;
+    }
+  };
+
+  input.args = {"--help"};
+  ProgramRun help = run_program(program, input);
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: " + name, 0), 0u) << help.out;
+  expect_no_outputs(help, "--help");
+
+  input.args = {"--version"};
+  ProgramRun version = run_program(program, input);
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.out, name + " " + SUITE_VERSION + "\n");
+  expect_no_outputs(version, "--version");
+
+  input.args = {stray};
+  ProgramRun refused = run_program(program, input);
+  EXPECT_EQ(refused.exit_status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find(name + ": unexpected argument '" + stray + "'"), std::string::npos)
+      << refused.err;
+  expect_no_outputs(refused, stray);
 }
 
 }  // namespace common::testing

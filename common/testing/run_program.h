@@ -35,4 +35,12 @@ ProgramRun run_program(const std::string& program, const ProgramInput& input = {
 // The bytes of `text` with every "\n" turned into "\r\n", for writing expected output readably.
 std::string crlf(const std::string& text);
 
+// Runs `program` (named `name`) on `input` three times, with --help, --version and the argument
+// `stray`, and checks the answers every program gives: a usage on standard output and 0, the
+// name and version and 0, one line on standard error and 2. None of the runs may create any of
+// `outputs`.
+void expect_standard_arguments(const std::string& program, const std::string& name,
+                               ProgramInput input, const std::string& stray,
+                               const std::vector<std::string>& outputs);
+
 }  // namespace common::testing
