@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 
 #include "common/stop.h"
 
@@ -140,6 +141,15 @@ int File::write(const char* data, std::size_t size) {
 int File::rewind() {
   if (fd_ < 0) return kErrorInvalidHandle;
   if (::lseek(fd_, 0, SEEK_SET) < 0) return dos_error(errno, FileOp::read);
+  return 0;
+}
+
+int File::seek(std::uint64_t offset) {
+  if (fd_ < 0) return kErrorInvalidHandle;
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    return dos_error(EINVAL, FileOp::read);
+  }
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return dos_error(errno, FileOp::read);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace common {
@@ -53,6 +54,8 @@ class File {
   int write(const char* data, std::size_t size);
   // Goes back to the beginning of the file.
   int rewind();
+  // Goes to byte `offset` from the beginning of the file.
+  int seek(std::uint64_t offset);
   // Closes the descriptor; the object is then closed whatever the result.
   int close();
 

@@ -10,6 +10,7 @@
 
 #include "common/stop.h"
 #include "common/stream.h"
+#include "common/testing/trickle_source.h"
 #include "common/text_writer.h"
 
 namespace {
@@ -74,6 +75,25 @@ TEST_F(FileTest, ReadAndRewind) {
   ASSERT_EQ(file.rewind(), 0);
   ASSERT_EQ(file.read(buf, 2, &got), 0);
   EXPECT_EQ(std::string(buf, got), "te");
+}
+
+// Every kind of source goes to the same byte: a file jumps, memory jumps, and a source that can
+// only start over reads its way there (the trickling one, a few bytes a read).
+TEST_F(FileTest, SeekGoesToAByteOfAnySource) {
+  const std::string text = "0123456789";
+  std::ofstream(dir_ / "digits") << text;
+  common::FileSource file(path("digits"));
+  common::MemorySource memory(text);
+  common::testing::TrickleSource trickle(text, 3);
+  common::Source* sources[] = {&file, &memory, &trickle};
+  for (common::Source* source : sources) {
+    for (std::uint64_t at : {7, 0, 10, 4}) {
+      source->seek(at);
+      char buf[16];
+      std::size_t got = source->read(buf, 2);
+      EXPECT_EQ(std::string(buf, got), text.substr(at, 2)) << "at " << at;
+    }
+  }
 }
 
 TEST_F(FileTest, FullDiskIsError101) {

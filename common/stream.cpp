@@ -8,6 +8,17 @@
 
 namespace common {
 
+void Source::seek(std::uint64_t offset) {
+  rewind();
+  char skipped[4096];
+  while (offset > 0) {
+    std::size_t n =
+        read(skipped, static_cast<std::size_t>(std::min<std::uint64_t>(offset, sizeof skipped)));
+    if (n == 0) return;  // the end comes first: the position stays there
+    offset -= n;
+  }
+}
+
 FileSource::FileSource(std::string path) : name_(std::move(path)) {
   if (int err = File::open_read(name_, &file_)) throw Stop(err, kPlaceOpen, name_);
 }
@@ -25,6 +36,10 @@ void FileSource::rewind() {
   if (int err = file_.rewind()) throw Stop(err, kPlaceRewind, name_);
 }
 
+void FileSource::seek(std::uint64_t offset) {
+  if (int err = file_.seek(offset)) throw Stop(err, kPlaceRewind, name_);
+}
+
 void FileSource::close() {
   if (int err = file_.close()) throw Stop(err, kPlaceClose, name_);
 }
@@ -34,6 +49,10 @@ std::size_t MemorySource::read(char* buf, std::size_t cap) {
   if (n > 0) std::memcpy(buf, data_.data() + pos_, n);
   pos_ += n;
   return n;
+}
+
+void MemorySource::seek(std::uint64_t offset) {
+  pos_ = static_cast<std::size_t>(std::min<std::uint64_t>(offset, data_.size()));
 }
 
 FileSink::FileSink(std::string path) : name_(std::move(path)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ class Source {
   virtual std::size_t read(char* buf, std::size_t cap) = 0;
   // Starts the input over from its beginning.
   virtual void rewind() = 0;
+  // Goes to byte `offset` from the beginning (at or before the end), so that the next read starts
+  // there. This one starts over and reads its way there; a source that can jump does so.
+  virtual void seek(std::uint64_t offset);
 };
 
 class Sink {
@@ -36,6 +40,8 @@ class FileSource : public Source {
 
   std::size_t read(char* buf, std::size_t cap) override;
   void rewind() override;
+  // A failure is a Stop at kPlaceRewind: a jump, like starting over.
+  void seek(std::uint64_t offset) override;
   // Closes the file; a failure is a Stop at kPlaceClose.
   void close();
   const std::string& name() const { return name_; }
@@ -51,6 +57,7 @@ class MemorySource : public Source {
   explicit MemorySource(std::string_view data) : data_(data) {}
   std::size_t read(char* buf, std::size_t cap) override;
   void rewind() override { pos_ = 0; }
+  void seek(std::uint64_t offset) override;
 
  private:
   std::string_view data_;

@@ -1,15 +1,20 @@
 // Any three input files give the two output files, or a stop for a description with too many
-// columns or a missing DESCRIBE.IN; never a crash. The fuzz bytes are TABLES.IN, DESCRIBE.IN and
-// DISPATCH.IN, split at the first two 0xFF bytes; with fewer of them DISPATCH.IN (or DESCRIBE.IN
-// too) is missing.
+// columns or a missing DESCRIBE.IN; never a crash. The one-pass export, with its own blocks and
+// with tiny ones, gives exactly what the two-pass export gives: the same outputs, warnings, exit
+// status and stop. The fuzz bytes are
+// TABLES.IN, DESCRIBE.IN and DISPATCH.IN, split at the first two 0xFF bytes; with fewer of them
+// DISPATCH.IN (or DESCRIBE.IN too) is missing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/stop.h"
 #include "common/word_reader.h"
 #include "tabexport/tabexport.h"
+#include "tabexport/two_pass_export.h"
 
 namespace {
 
@@ -34,6 +39,33 @@ std::size_t count_lines(std::string_view text) {
   return lines;
 }
 
+struct Outcome {
+  int status = -1;
+  std::string stop;  // the stop's message, with its place
+  std::vector<std::string> warnings;
+  std::string dispatch_out;
+  std::string export_out;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome run(tabexport::MemoryFiles files, const tabexport::ExportMaker& make_export) {
+  Outcome outcome;
+  try {
+    outcome.status = tabexport::run(
+        files, [&](std::string_view line) { outcome.warnings.emplace_back(line); }, make_export);
+  } catch (const common::Stop& stop) {
+    bool expected =
+        stop.place() == tabexport::kPlaceTooManyColumns ||
+        (stop.code() == common::kErrorFileNotFound && stop.file() == tabexport::kDescribeFile);
+    if (!expected) std::abort();
+    outcome.stop =
+        common::clear_stop_message("tabexport", stop) + std::to_string(stop.place().offset);
+  }
+  outcome.dispatch_out = files.outputs[std::string(tabexport::kDispatchOutFile)];
+  outcome.export_out = files.outputs[std::string(tabexport::kExportFile)];
+  return outcome;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -47,17 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (cut == std::string_view::npos) break;
     rest.remove_prefix(cut + 1);
   }
-  try {
-    tabexport::run(files, [](std::string_view) {});
-  } catch (const common::Stop& stop) {
-    bool expected =
-        stop.place() == tabexport::kPlaceTooManyColumns ||
-        (stop.code() == common::kErrorFileNotFound && stop.file() == tabexport::kDescribeFile);
-    if (!expected) std::abort();
-    return 0;
+  Outcome one_pass = run(files, tabexport::make_indexed_export);
+  if (!(one_pass == run(files, tabexport::make_two_pass_export))) std::abort();
+  // Blocks of a byte or a few put every line across block edges.
+  for (tabexport::ExportBlocks blocks :
+       {tabexport::ExportBlocks{1, 1}, tabexport::ExportBlocks{7, 5}}) {
+    if (!(one_pass == run(files, tabexport::indexed_export_with(blocks)))) std::abort();
   }
-  if (count_lines(files.outputs.at(std::string(tabexport::kDispatchOutFile))) !=
-      count_words(files.inputs.at(std::string(tabexport::kTablesFile)))) {
+  if (one_pass.stop.empty() &&
+      count_lines(one_pass.dispatch_out) !=
+          count_words(files.inputs.at(std::string(tabexport::kTablesFile)))) {
     std::abort();
   }
   return 0;

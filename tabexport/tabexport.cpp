@@ -1,6 +1,17 @@
 #include "tabexport/tabexport.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 #include <utility>
+
+#include "common/line_reader.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tabexport {
 
@@ -12,6 +23,7 @@ class FileInput : public Input {
   explicit FileInput(std::string path) : file_(std::move(path)) {}
   std::size_t read(char* buf, std::size_t cap) override { return file_.read(buf, cap); }
   void rewind() override { file_.rewind(); }
+  void seek(std::uint64_t offset) override { file_.seek(offset); }
   void close() override { file_.close(); }
 
  private:
@@ -23,6 +35,7 @@ class MemoryInput : public Input {
   explicit MemoryInput(std::string_view data) : source_(data) {}
   std::size_t read(char* buf, std::size_t cap) override { return source_.read(buf, cap); }
   void rewind() override { source_.rewind(); }
+  void seek(std::uint64_t offset) override { source_.seek(offset); }
   void close() override {}
 
  private:
@@ -75,35 +88,461 @@ std::string quoted(std::string_view name) {
   return text;
 }
 
-// DISPATCH.IN, or nothing when it does not exist: a missing result dump reads as an empty one.
-std::unique_ptr<Input> open_dispatch(Files& files) {
-  try {
-    return files.open_input(kDispatchInFile);
-  } catch (const common::Stop& stop) {
-    if (stop.code() == common::kErrorFileNotFound) return nullptr;
-    throw;
+// DISPATCH.IN read in large blocks from a chosen byte onwards, up to its first Ctrl-Z (nothing
+// after it is ever read). Byte offsets count the file's own bytes, CRs included.
+class DumpReader {
+ public:
+  DumpReader(common::Source& source, std::size_t block_size)
+      : source_(source),
+        block_size_(block_size),
+        block_(new char[block_size]),
+        lf_bits_(new std::uint64_t[block_size / 64 + 1]),
+        stray_cr_bits_(new std::uint64_t[block_size / 64 + 1]) {}
+
+  // The next fill() reads from byte `offset` on, up to byte `limit`.
+  void start_at(std::uint64_t offset, std::uint64_t limit = UINT64_MAX) {
+    if (offset != source_offset_) source_.seek(offset);
+    source_offset_ = offset;
+    end_offset_ = offset;
+    limit_ = limit;
+    ended_ = false;
+    size_ = 0;
   }
-}
-
-bool ends_block(std::string_view line) {
-  return !line.empty() && line.front() == kEndMark;
-}
-
-// Writes one field line per line of the block, up to a line that begins with "#" or the end of
-// the file, the column position cycling over the table's columns.
-void write_field_lines(const TableDescription& table, common::WordReader& dispatch,
-                       common::TextWriter& export_out) {
-  std::int16_t column = 0;
-  std::string_view line;
-  while (dispatch.read_line(line) && !ends_block(line)) {
-    export_out.put(table.column_names[column]);
-    std::int16_t length = table.column_lengths[column];
-    if (length > kShownLengthAbove) export_out.put('(').put_int(length).put(')');
-    export_out.put(" \"").put(line == kNullValue ? std::string_view() : line).put('"').end_line();
-    if (++column == table.column_count) column = 0;
+  // Reads the next block; false at the end of the dump.
+  bool fill() {
+    if (ended_ || source_offset_ >= limit_) return false;
+    std::uint64_t want = std::min<std::uint64_t>(block_size_, limit_ - source_offset_);
+    std::size_t got = source_.read(block_.get(), static_cast<std::size_t>(want));
+    block_offset_ = source_offset_;
+    source_offset_ += got;
+    size_ = got;
+    if (const void* z = std::memchr(block_.get(), common::kCtrlZ, got)) {
+      size_ = static_cast<std::size_t>(static_cast<const char*>(z) - block_.get());
+      ended_ = true;
+    }
+    if (got == 0) ended_ = true;
+    end_offset_ = block_offset_ + size_;
+    find_line_breaks();
+    return size_ > 0;
   }
+  // The first LF of the block at or after `from`, or the block's end.
+  const char* next_lf(const char* from) const { return next_bit(lf_bits_.get(), from); }
+  // The first CR at or after `from` that does not stand right before an LF, or the block's end.
+  // (A CR that ends the block counts as one.)
+  const char* next_stray_cr(const char* from) const { return next_bit(stray_cr_bits_.get(), from); }
+  const char* data() const { return block_.get(); }
+  std::size_t size() const { return size_; }
+  // The offset of a byte of the current block, or of the end of what was read.
+  std::uint64_t offset_of(const char* at) const {
+    return block_offset_ + static_cast<std::uint64_t>(at - block_.get());
+  }
+  std::uint64_t end_offset() const { return end_offset_; }
+
+ private:
+  // Marks the block's LFs and stray CRs, a bit a byte, 64 bytes a word.
+  void find_line_breaks() {
+    const char* data = block_.get();
+    std::size_t words = (size_ + 63) / 64;
+    for (std::size_t w = 0; w < words; ++w) {
+      std::uint64_t lf = 0;
+      std::uint64_t cr = 0;
+      if (64 * w + 64 <= size_) {
+        mark_64(data + 64 * w, lf, cr);
+      } else {
+        for (std::size_t i = 64 * w; i < size_; ++i) {
+          lf |= static_cast<std::uint64_t>(data[i] == '\n') << (i % 64);
+          cr |= static_cast<std::uint64_t>(data[i] == '\r') << (i % 64);
+        }
+      }
+      lf_bits_[w] = lf;
+      stray_cr_bits_[w] = cr;
+    }
+    for (std::size_t w = 0; w < words; ++w) {
+      std::uint64_t lf_after = lf_bits_[w] >> 1;
+      if (w + 1 < words) lf_after |= lf_bits_[w + 1] << 63;
+      stray_cr_bits_[w] &= ~lf_after;
+    }
+  }
+  // The LFs and CRs of the 64 bytes at `at`.
+  static void mark_64(const char* at, std::uint64_t& lf, std::uint64_t& cr) {
+#if defined(__SSE2__)
+    const __m128i lf_bytes = _mm_set1_epi8('\n');
+    const __m128i cr_bytes = _mm_set1_epi8('\r');
+    for (int i = 0; i < 4; ++i) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+      auto lf16 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf_bytes)));
+      auto cr16 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr_bytes)));
+      lf |= static_cast<std::uint64_t>(lf16) << (16 * i);
+      cr |= static_cast<std::uint64_t>(cr16) << (16 * i);
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+      lf |= static_cast<std::uint64_t>(at[i] == '\n') << i;
+      cr |= static_cast<std::uint64_t>(at[i] == '\r') << i;
+    }
+#endif
+  }
+  const char* next_bit(const std::uint64_t* bits, const char* from) const {
+    auto at = static_cast<std::size_t>(from - block_.get());
+    std::size_t words = (size_ + 63) / 64;
+    std::size_t w = at / 64;
+    if (w >= words) return block_.get() + size_;
+    std::uint64_t word = bits[w] & (~std::uint64_t{0} << (at % 64));
+    while (word == 0) {
+      if (++w == words) return block_.get() + size_;
+      word = bits[w];
+    }
+    return block_.get() + 64 * w + static_cast<std::size_t>(std::countr_zero(word));
+  }
+
+  common::Source& source_;
+  std::size_t block_size_;
+  std::unique_ptr<char[]> block_;
+  std::unique_ptr<std::uint64_t[]> lf_bits_;
+  std::unique_ptr<std::uint64_t[]> stray_cr_bits_;
+  std::size_t size_ = 0;
+  std::uint64_t block_offset_ = 0;
+  std::uint64_t source_offset_ = 0;  // where the source's next read starts
+  std::uint64_t end_offset_ = 0;
+  std::uint64_t limit_ = UINT64_MAX;
+  bool ended_ = false;
+};
+
+// Walks the lines of the dump from where `dump` starts. A line ends at LF and every CR is dropped.
+// A line whose text stands whole in one block, with no CR but the one before its LF, goes to
+// visit.whole(text, size, next) in one piece; any other line goes to visit.piece(text, size) in
+// the CR-free stretches it is made of, then to visit.end(next). `next` is the offset of the line
+// after it. A last line without LF is a line when it holds a character other than CR. The walk
+// ends at the end of the dump or when whole() or end() gives false.
+template <typename Visitor>
+void walk_lines(DumpReader& dump, Visitor& visit) {
+  bool in_parts = false;   // a line begun in pieces goes on
+  bool has_chars = false;  // ... and has a character other than CR
+  while (dump.fill()) {
+    const char* p = dump.data();
+    const char* const end = p + dump.size();
+    const char* stray_cr = dump.next_stray_cr(p);  // the first at or after p
+    while (p < end) {
+      const char* lf = dump.next_lf(p);
+      bool found = lf != end;
+      if (!in_parts && found) {
+        if (stray_cr < p) stray_cr = dump.next_stray_cr(p);
+        // Any CR before the text's end is a stray one; only the one right before the LF is not.
+        const char* text_end = lf > p && lf[-1] == '\r' ? lf - 1 : lf;
+        if (stray_cr >= text_end) {
+          if (!visit.whole(p, static_cast<std::size_t>(text_end - p), dump.offset_of(lf + 1))) {
+            return;
+          }
+          p = lf + 1;
+          continue;
+        }
+      }
+      in_parts = true;
+      while (p < lf) {
+        const char* cr =
+            static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(lf - p)));
+        const char* stretch_end = cr ? cr : lf;
+        if (stretch_end > p) {
+          visit.piece(p, static_cast<std::size_t>(stretch_end - p));
+          has_chars = true;
+        }
+        p = cr ? cr + 1 : lf;
+      }
+      if (!found) break;
+      in_parts = has_chars = false;
+      p = lf + 1;
+      if (!visit.end(dump.offset_of(p))) return;
+    }
+  }
+  if (in_parts && has_chars) visit.end(dump.end_offset());
 }
 
+// Where the first heading line of a name stands in the dump, and its block.
+struct BlockRecord {
+  bool found = false;
+  std::uint64_t heading_line = 0;  // counted from 1
+  std::uint64_t data_offset = 0;   // the offset of the block's first line
+  std::uint64_t data_end = 0;      // ... and of the end of its last
+  std::int64_t line_count = 0;
+};
+
+// The one pass over the dump: every line is compared with the names whose heading has not come
+// yet, and a line that begins with "#" ends every block still open. A line is compared only as
+// far as the longest name reaches. The pass ends early once every name has its block, ended.
+class HeadingScan {
+ public:
+  explicit HeadingScan(std::unordered_map<std::string_view, BlockRecord>& blocks)
+      : blocks_(blocks), unfound_(blocks.size()) {
+    for (const auto& [name, record] : blocks) {
+      shortest_ = std::min(shortest_, name.size());
+      longest_ = std::max(longest_, name.size());
+      first_chars_[static_cast<unsigned char>(name.front())] = true;
+    }
+  }
+
+  bool whole(const char* text, std::size_t size, std::uint64_t next) {
+    return line_done(text, size, size > 0 ? static_cast<unsigned char>(*text) : -1, next);
+  }
+  void piece(const char* text, std::size_t size) {
+    if (first_ < 0) first_ = static_cast<unsigned char>(*text);
+    length_ += size;
+    if (held_.size() <= longest_) held_.append(text, std::min(size, longest_ + 1 - held_.size()));
+  }
+  bool end(std::uint64_t next) {
+    bool more = line_done(held_.data(), length_, first_, next);
+    held_.clear();
+    length_ = 0;
+    first_ = -1;
+    return more;
+  }
+  // At the end of the dump every open block ends.
+  void finish(std::uint64_t end_offset) {
+    line_start_ = end_offset;
+    end_open_blocks(line_ + 1);
+  }
+
+ private:
+  // `text` holds the line's first characters, all of them when `length` is within the longest
+  // name; `first` is its first character, -1 for an empty line.
+  bool line_done(const char* text, std::uint64_t length, int first, std::uint64_t next) {
+    ++line_;
+    if (first == kEndMark) {
+      end_open_blocks(line_);
+      if (unfound_ == 0) return false;
+    }
+    line_start_ = next;
+    if (length >= shortest_ && length <= longest_ && first_chars_[static_cast<unsigned>(first)]) {
+      auto it = blocks_.find(std::string_view(text, static_cast<std::size_t>(length)));
+      if (it != blocks_.end() && !it->second.found) {
+        it->second.found = true;
+        it->second.heading_line = line_;
+        it->second.data_offset = next;
+        open_.push_back(&it->second);
+        --unfound_;
+      }
+    }
+    return true;
+  }
+  // The blocks still open end before line `end_line`.
+  void end_open_blocks(std::uint64_t end_line) {
+    for (BlockRecord* record : open_) {
+      record->line_count = static_cast<std::int64_t>(end_line - record->heading_line - 1);
+      record->data_end = line_start_;
+    }
+    open_.clear();
+  }
+
+  std::unordered_map<std::string_view, BlockRecord>& blocks_;
+  std::size_t unfound_;
+  std::size_t shortest_ = SIZE_MAX;
+  std::size_t longest_ = 0;
+  std::array<bool, 256> first_chars_{};
+  std::vector<BlockRecord*> open_;
+  std::uint64_t line_ = 0;
+  std::uint64_t line_start_ = 0;  // the offset of the line being read
+  // The line taken in pieces so far.
+  std::string held_;
+  std::uint64_t length_ = 0;
+  int first_ = -1;
+};
+
+// EXPORT.OUT's field lines, gathered in a large buffer and handed to its writer in bulk.
+class FieldOutput {
+ public:
+  FieldOutput(common::TextWriter& export_out, std::size_t buffer_size)
+      : export_out_(export_out), buffer_size_(buffer_size), buffer_(new char[buffer_size]) {}
+
+  std::size_t room() const { return buffer_size_ - used_; }
+  // Where the caller writes up to room() bytes at once, then reports them with added().
+  char* at() { return buffer_.get() + used_; }
+  void added(std::size_t size) { used_ += size; }
+  // Copies `text`, handing full buffers on as it goes.
+  void put(const char* text, std::size_t size) {
+    while (size > 0) {
+      if (used_ == buffer_size_) flush();
+      std::size_t n = std::min(size, buffer_size_ - used_);
+      std::memcpy(buffer_.get() + used_, text, n);
+      used_ += n;
+      text += n;
+      size -= n;
+    }
+  }
+  void put(std::string_view text) { put(text.data(), text.size()); }
+  void line_finished() { finished_ = used_; }
+  void flush() {
+    std::size_t n = used_;
+    used_ = finished_ = 0;  // handed on even when the file fails, as the writer drops its text
+    try {
+      export_out_.put(std::string_view(buffer_.get(), n));
+    } catch (...) {
+      failed_ = true;
+      throw;
+    }
+  }
+  // At a stop: the finished lines still held are handed on, unless EXPORT.OUT itself failed; a
+  // line cut short by the stop is not (a line too long to be held went on in parts).
+  void flush_finished() noexcept {
+    used_ = finished_;
+    if (failed_) return;
+    try {
+      flush();
+    } catch (...) {
+      // The stop under way is the one reported.
+    }
+  }
+
+ private:
+  common::TextWriter& export_out_;
+  std::size_t buffer_size_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  std::size_t finished_ = 0;
+  bool failed_ = false;
+};
+
+// The field lines of one table, one per line of its block, the column position cycling.
+class FieldLines {
+ public:
+  FieldLines(const TableDescription& table, std::int64_t line_count, FieldOutput& out)
+      : table_(table), remaining_(line_count), out_(out) {
+    for (std::int16_t i = 0; i < table.column_count; ++i) {
+      std::string& after = after_name_[static_cast<std::size_t>(i)];
+      if (table.column_lengths[i] > kShownLengthAbove) {
+        after += '(';
+        after += std::to_string(table.column_lengths[i]);
+        after += ')';
+      }
+      after += " \"";
+    }
+  }
+
+  bool whole(const char* text, std::size_t size, std::uint64_t next) {
+    const std::string& name = table_.column_names[column_];
+    const std::string& after = after_name_[column_];
+    if (std::string_view(text, size) == kNullValue) size = 0;
+    std::size_t line_size = name.size() + after.size() + size + kLineTail.size();
+    if (line_size > out_.room()) {
+      out_.flush();
+      if (line_size > out_.room()) {
+        piece(text, size);
+        return end(next);
+      }
+    }
+    char* at = out_.at();
+    std::memcpy(at, name.data(), name.size());
+    at += name.size();
+    std::memcpy(at, after.data(), after.size());
+    at += after.size();
+    std::memcpy(at, text, size);
+    at += size;
+    std::memcpy(at, kLineTail.data(), kLineTail.size());
+    out_.added(line_size);
+    return line_done();
+  }
+  // A line in pieces: its first characters are held back until they cannot be "<NULL>".
+  void piece(const char* text, std::size_t size) {
+    begin_field();
+    if (held_.size() <= kNullValue.size()) {
+      std::size_t take = std::min(size, kNullValue.size() + 1 - held_.size());
+      held_.append(text, take);
+      if (held_.size() <= kNullValue.size()) return;
+      out_.put(held_);
+      text += take;
+      size -= take;
+    }
+    out_.put(text, size);
+  }
+  bool end(std::uint64_t) {
+    begin_field();
+    if (held_.size() <= kNullValue.size() && held_ != kNullValue) out_.put(held_);
+    out_.put(kLineTail);
+    held_.clear();
+    begun_ = false;
+    return line_done();
+  }
+
+ private:
+  static constexpr std::string_view kLineTail = "\"\r\n";
+
+  void begin_field() {
+    if (begun_) return;
+    out_.put(table_.column_names[column_]);
+    out_.put(after_name_[column_]);
+    begun_ = true;
+  }
+  bool line_done() {
+    out_.line_finished();
+    if (++column_ == static_cast<std::size_t>(table_.column_count)) column_ = 0;
+    return --remaining_ > 0;
+  }
+
+  const TableDescription& table_;
+  std::int64_t remaining_;
+  FieldOutput& out_;
+  // What follows each column's name: its length when shown, a blank and the opening quote.
+  std::array<std::string, MAX_COLUMNS> after_name_;
+  std::size_t column_ = 0;
+  bool begun_ = false;
+  std::string held_;
+};
+
+class IndexedExport : public ResultExport {
+ public:
+  IndexedExport(const ExportContext& context, ExportBlocks blocks)
+      : context_(context),
+        read_size_(blocks.read_size),
+        out_(context.export_out, blocks.field_buffer_size) {}
+
+  void export_results(const TableDescription& table) override {
+    if (!indexed_) build_index(table.table_name);
+    const BlockRecord* block = nullptr;
+    if (auto it = blocks_.find(table.table_name); it != blocks_.end() && it->second.found) {
+      block = &it->second;
+    }
+    std::int64_t line_count = block ? block->line_count : 0;
+    // Without columns there are no rows (and no field lines).
+    std::int64_t row_count = table.column_count > 0 ? line_count / table.column_count : 0;
+    common::TextWriter& export_out = context_.export_out;
+    export_out.put(table.table_name).put('(').put_int(table.column_count).put(")(");
+    export_out.put_int(row_count).put(')').end_line();
+    if (row_count <= 0) return;
+
+    dump_->start_at(block->data_offset, block->data_end);
+    FieldLines lines(table, line_count, out_);
+    try {
+      walk_lines(*dump_, lines);
+      out_.flush();
+    } catch (...) {
+      out_.flush_finished();
+      throw;
+    }
+  }
+
+  void close() override {
+    if (dispatch_in_) dispatch_in_->close();
+  }
+
+ private:
+  void build_index(std::string_view current) {
+    indexed_ = true;
+    for (const std::string& name : context_.names.read_ahead(current))
+      blocks_.emplace(name, BlockRecord{});
+    dispatch_in_ = open_dispatch(context_.files);
+    if (!dispatch_in_) return;
+    dump_ = std::make_unique<DumpReader>(*dispatch_in_, read_size_);
+    HeadingScan scan(blocks_);
+    walk_lines(*dump_, scan);
+    scan.finish(dump_->end_offset());
+  }
+
+  ExportContext context_;
+  std::size_t read_size_;
+  bool indexed_ = false;
+  std::unordered_map<std::string_view, BlockRecord> blocks_;
+  std::unique_ptr<Input> dispatch_in_;
+  std::unique_ptr<DumpReader> dump_;
+  FieldOutput out_;
+};
 }  // namespace
 
 std::unique_ptr<Input> FolderFiles::open_input(std::string_view name) {
@@ -128,19 +567,21 @@ std::unique_ptr<common::Sink> MemoryFiles::create_output(std::string_view name) 
   return std::make_unique<MemoryOutput>(text);
 }
 
-int run(Files& files, const Warning& warn) {
+int run(Files& files, const Warning& warn, const ExportMaker& make_export) {
   std::unique_ptr<Input> tables_in = files.open_input(kTablesFile);
   std::unique_ptr<common::Sink> dispatch_sink = files.create_output(kDispatchOutFile);
   std::unique_ptr<common::Sink> export_sink = files.create_output(kExportFile);
   common::TextWriter dispatch_out(*dispatch_sink);
   common::TextWriter export_out(*export_sink);
   common::WordReader tables(*tables_in);
+  TableNames names(tables);
+  std::unique_ptr<ResultExport> results = make_export(ExportContext{files, names, export_out});
 
   int status = kExitNormal;
   TableDescription table;
   std::string word;
   std::string select_line;
-  while (tables.read_word(table.table_name)) {
+  while (names.next(table.table_name)) {
     // A table with a name that is no plain identifier is skipped, described or not.
     auto skip_table = [&](std::string_view unsafe) {
       warn("table " + quoted(table.table_name) + ": " + quoted(unsafe) +
@@ -160,11 +601,12 @@ int run(Files& files, const Warning& warn) {
         skip_table(*unsafe);
       } else {
         dispatch_out.put(select_line).end_line();
-        export_results(table, files, export_out);
+        results->export_results(table);
       }
     }
     describe_in->close();
   }
+  results->close();
   tables_in->close();
   dispatch_out.close();
   export_out.close();
@@ -222,40 +664,48 @@ std::optional<std::string_view> find_unsafe_name(const TableDescription& table) 
   return std::nullopt;
 }
 
-void export_results(const TableDescription& table, Files& files, common::TextWriter& export_out) {
-  std::int64_t line_count = 0;
-  if (std::unique_ptr<Input> dispatch_in = open_dispatch(files)) {
-    common::WordReader dispatch(*dispatch_in);
-    if (find_block(dispatch, table.table_name)) line_count = count_block_lines(dispatch);
-    dispatch_in->close();
-  }
-  // Without columns there are no rows (and no field lines).
-  std::int64_t row_count = table.column_count > 0 ? line_count / table.column_count : 0;
-  export_out.put(table.table_name).put('(').put_int(table.column_count).put(")(");
-  export_out.put_int(row_count).put(')').end_line();
-  if (row_count <= 0) return;
-
-  if (std::unique_ptr<Input> dispatch_in = open_dispatch(files)) {
-    common::WordReader dispatch(*dispatch_in);
-    if (find_block(dispatch, table.table_name)) write_field_lines(table, dispatch, export_out);
-    dispatch_in->close();
+std::unique_ptr<Input> open_dispatch(Files& files) {
+  try {
+    return files.open_input(kDispatchInFile);
+  } catch (const common::Stop& stop) {
+    if (stop.code() == common::kErrorFileNotFound) return nullptr;
+    throw;
   }
 }
 
-bool find_block(common::WordReader& dispatch, std::string_view table_name) {
-  std::string_view line;
-  while (dispatch.read_line(line)) {
-    if (line == table_name) return true;
+bool TableNames::next(std::string& name) {
+  if (!read_ahead_) return tables_.read_word(name);
+  if (next_ < ahead_.size()) {
+    name = *ahead_[next_++];
+    return true;
   }
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  name.clear();
   return false;
 }
 
-std::int64_t count_block_lines(common::WordReader& dispatch) {
-  std::int64_t line_count = 0;
-  std::string_view line;
-  while (dispatch.read_line(line) && !ends_block(line))
-    ++line_count;
-  return line_count;
+const std::unordered_set<std::string>& TableNames::read_ahead(std::string_view current) {
+  if (!read_ahead_) {
+    read_ahead_ = true;
+    distinct_.emplace(current);
+    try {
+      std::string name;
+      while (tables_.read_word(name))
+        ahead_.push_back(&*distinct_.insert(name).first);
+    } catch (const common::Stop&) {
+      failure_ = std::current_exception();
+    }
+  }
+  return distinct_;
 }
 
+std::unique_ptr<ResultExport> make_indexed_export(const ExportContext& context) {
+  return std::make_unique<IndexedExport>(context, ExportBlocks{});
+}
+
+ExportMaker indexed_export_with(ExportBlocks blocks) {
+  return [blocks](const ExportContext& context) {
+    return std::make_unique<IndexedExport>(context, blocks);
+  };
+}
 }  // namespace tabexport

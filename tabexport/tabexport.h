@@ -6,12 +6,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "common/stop.h"
 #include "common/stream.h"
@@ -104,9 +107,70 @@ class MemoryFiles : public Files {
 // Receives one line (without line end) for every table that is skipped for an unsafe name.
 using Warning = std::function<void(std::string_view line)>;
 
-// The whole run: reads TABLES.IN, writes DISPATCH.OUT and EXPORT.OUT. Gives kExitNormal or
-// kExitTableSkipped; failures that end the run are Stops.
-int run(Files& files, const Warning& warn);
+// The names of TABLES.IN in file order, read one at a time as the main loop asks for them, until
+// the export needs every name still to come: those are then read ahead and held, each distinct
+// name once.
+class TableNames {
+ public:
+  explicit TableNames(common::WordReader& tables) : tables_(tables) {}
+
+  // Takes the next name into `name`; false at the end of TABLES.IN. A stop met while reading
+  // ahead comes from here, where reading the file would have met it.
+  bool next(std::string& name);
+  // Reads every name still to come (the first call only) and gives the distinct names of the
+  // rest of the run: `current`, the name whose turn it is, and those read ahead.
+  const std::unordered_set<std::string>& read_ahead(std::string_view current);
+
+ private:
+  common::WordReader& tables_;
+  bool read_ahead_ = false;
+  std::unordered_set<std::string> distinct_;
+  std::vector<const std::string*> ahead_;  // the names read ahead, in order
+  std::size_t next_ = 0;
+  std::exception_ptr failure_;  // the stop that ended reading ahead, if any
+};
+
+// Writes each described table's share of EXPORT.OUT, reading DISPATCH.IN (a missing one reads as
+// empty).
+class ResultExport {
+ public:
+  virtual ~ResultExport() = default;
+  // The table's header line and field lines.
+  virtual void export_results(const TableDescription& table) = 0;
+  // Ends the reading of DISPATCH.IN, at the end of the run.
+  virtual void close() = 0;
+};
+
+// What an export works with: the files, the names of TABLES.IN, and EXPORT.OUT's writer.
+struct ExportContext {
+  Files& files;
+  TableNames& names;
+  common::TextWriter& export_out;
+};
+
+using ExportMaker = std::function<std::unique_ptr<ResultExport>(const ExportContext&)>;
+
+// The export that reads DISPATCH.IN once for the whole run: at the first table that needs it, one
+// pass over the dump finds the block of every name still to come in TABLES.IN (the first heading
+// line equal to the name and the block's line count); each table's field lines are then read from
+// its block's place.
+std::unique_ptr<ResultExport> make_indexed_export(const ExportContext& context);
+
+// The sizes of the indexed export's blocks: the reads of DISPATCH.IN, and the field lines
+// gathered before they go to EXPORT.OUT's writer.
+struct ExportBlocks {
+  std::size_t read_size = 1 << 16;
+  std::size_t field_buffer_size = 1 << 18;
+};
+
+// The indexed export with other block sizes, so that small inputs reach every rule across the
+// edges of the blocks.
+ExportMaker indexed_export_with(ExportBlocks blocks);
+
+// The whole run: reads TABLES.IN, writes DISPATCH.OUT and EXPORT.OUT, with the indexed export or
+// the one `make_export` makes. Gives kExitNormal or kExitTableSkipped; failures that end the run
+// are Stops.
+int run(Files& files, const Warning& warn, const ExportMaker& make_export = make_indexed_export);
 
 // Reads the words of DESCRIBE.IN, from where `describe` stands, until one equals `table_name`;
 // true when one did. `word` is working storage.
@@ -123,15 +187,7 @@ void read_columns(common::WordReader& describe, TableDescription& table, std::st
 // identifier: ASCII letters, digits, "_", "$", "#", "." and "@" only.
 std::optional<std::string_view> find_unsafe_name(const TableDescription& table);
 
-// Writes the table's header line and field lines to EXPORT.OUT, reading DISPATCH.IN (a missing
-// one reads as empty).
-void export_results(const TableDescription& table, Files& files, common::TextWriter& export_out);
-
-// Reads lines of DISPATCH.IN until one equals `table_name`; true when one did.
-bool find_block(common::WordReader& dispatch, std::string_view table_name);
-
-// Reads the lines that follow up to, not including, a line that begins with "#", or to the end
-// of the file, and gives how many there were.
-std::int64_t count_block_lines(common::WordReader& dispatch);
+// DISPATCH.IN, or nothing when it does not exist: a missing result dump reads as an empty one.
+std::unique_ptr<Input> open_dispatch(Files& files);
 
 }  // namespace tabexport

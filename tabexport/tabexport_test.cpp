@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/stream.h"
 #include "common/testing/run_program.h"
 #include "common/word_reader.h"
+#include "tabexport/two_pass_export.h"
 
 namespace {
 
@@ -33,20 +38,48 @@ struct MemoryRun {
   std::string dispatch_out;
   std::string export_out;
   std::vector<std::string> warnings;
+  std::string stop;  // the stop that ended the run: file and message
 };
 
-// Runs the program's logic on files in memory; a missing input is std::nullopt.
+bool operator==(const MemoryRun& a, const MemoryRun& b) {
+  return a.status == b.status && a.dispatch_out == b.dispatch_out && a.export_out == b.export_out &&
+         a.warnings == b.warnings && a.stop == b.stop;
+}
+
+// Runs the program's logic on `files` with the export `make_export` makes.
+MemoryRun run_files(tabexport::MemoryFiles& files, const tabexport::ExportMaker& make_export) {
+  MemoryRun run;
+  try {
+    run.status = tabexport::run(
+        files, [&](std::string_view line) { run.warnings.emplace_back(line); }, make_export);
+  } catch (const common::Stop& stop) {
+    run.stop = common::clear_stop_message("tabexport", stop);
+  }
+  run.dispatch_out = files.outputs[std::string(tabexport::kDispatchOutFile)];
+  run.export_out = files.outputs[std::string(tabexport::kExportFile)];
+  return run;
+}
+
+// Runs the program's logic on files in memory (a missing input is std::nullopt) with the
+// one-pass export, and checks that the two-pass export gives the same in every respect, and the
+// one-pass export with tiny blocks too.
 MemoryRun run_in_memory(const std::string& tables, const std::optional<std::string>& describe,
                         const std::optional<std::string>& dispatch_in) {
   tabexport::MemoryFiles files;
   files.inputs[std::string(tabexport::kTablesFile)] = tables;
   if (describe) files.inputs[std::string(tabexport::kDescribeFile)] = *describe;
   if (dispatch_in) files.inputs[std::string(tabexport::kDispatchInFile)] = *dispatch_in;
-  MemoryRun run;
-  run.status =
-      tabexport::run(files, [&](std::string_view line) { run.warnings.emplace_back(line); });
-  run.dispatch_out = files.outputs.at(std::string(tabexport::kDispatchOutFile));
-  run.export_out = files.outputs.at(std::string(tabexport::kExportFile));
+  tabexport::MemoryFiles model_files = files;
+  MemoryRun model = run_files(model_files, tabexport::make_two_pass_export);
+  for (tabexport::ExportBlocks blocks :
+       {tabexport::ExportBlocks{1, 1}, tabexport::ExportBlocks{7, 5}}) {
+    tabexport::MemoryFiles small_files = files;
+    EXPECT_EQ(run_files(small_files, tabexport::indexed_export_with(blocks)), model)
+        << "blocks of " << blocks.read_size << " and " << blocks.field_buffer_size;
+  }
+  MemoryRun run = run_files(files, tabexport::make_indexed_export);
+  EXPECT_EQ(run, model) << "the two exports differ";
+  EXPECT_EQ(run.stop, "");
   return run;
 }
 
@@ -272,6 +305,179 @@ TEST(FindBlock, FirstEqualLineAndCount) {
   EXPECT_EQ(tabexport::count_block_lines(dispatch), 3);
   EXPECT_FALSE(tabexport::find_block(dispatch, "NOPE"));
   EXPECT_EQ(tabexport::count_block_lines(dispatch), 0);
+}
+
+// The block rules over several tables at once: the export must give what the rules say, and
+// what the two-pass export gives (run_in_memory compares the two), with LF and with CR LF line
+// ends alike. Every table has the one column X, "#" included.
+struct BlockCase {
+  const char* name;
+  std::string tables;
+  std::string dump;        // "\n" is also tried as CR LF
+  std::string export_out;  // "\n" stands for CR LF
+};
+
+const BlockCase kBlockCases[] = {
+    {"a heading inside another block", "A B", "A\n1\nB\n2\n#\nB\n9\n#\n",
+     "A(1)(3)\nX \"1\"\nX \"B\"\nX \"2\"\nB(1)(1)\nX \"2\"\n"},
+    {"a repeated name reads its block each time", "A B A", "B\n5\n#\nA\n1\n#\n",
+     "A(1)(1)\nX \"1\"\nB(1)(1)\nX \"5\"\nA(1)(1)\nX \"1\"\n"},
+    {"a name never found", "A N B", "A\n1\n#\nB\n2\n",
+     "A(1)(1)\nX \"1\"\nN(1)(0)\nB(1)(1)\nX \"2\"\n"},
+    {"blocks in the reverse order of the names", "C B A", "A\n1\n#\nB\n2\n3\n#\nC\n4\n#\n",
+     "C(1)(1)\nX \"4\"\nB(1)(2)\nX \"2\"\nX \"3\"\nA(1)(1)\nX \"1\"\n"},
+    {"a block cut by the end of the file, last line without line end", "B A", "A\n1\n#\nB\n2\n3",
+     "B(1)(2)\nX \"2\"\nX \"3\"\nA(1)(1)\nX \"1\"\n"},
+    {"a heading as the last line, without line end", "A B", "A\n1\n#\nB",
+     "A(1)(1)\nX \"1\"\nB(1)(0)\n"},
+    {"only the first equal line is the heading", "A", "A\n#\nA\n1\n#\n", "A(1)(0)\n"},
+    {"a heading that begins with # ends the open block and opens its own", "A #",
+     "A\n1\n#\n2\n#x\n3\n", "A(1)(1)\nX \"1\"\n#(1)(1)\nX \"2\"\n"},
+    {"an empty line is a value; a line of CRs alone at the end is none", "A", "A\n\n\r\n1\n\r\r",
+     "A(1)(3)\nX \"\"\nX \"\"\nX \"1\"\n"},
+    {"every CR is dropped, in headings and values", "A B", "\rA\r\r\n1\r2\n<NU\rLL>\n\r#\nB\r",
+     "A(1)(2)\nX \"12\"\nX \"\"\nB(1)(0)\n"},
+    {"a Ctrl-Z ends the dump inside a block", "A B",
+     "A\n1\n2\x1a"
+     "3\nB\n4\n",
+     "A(1)(2)\nX \"1\"\nX \"2\"\nB(1)(0)\n"},
+    {"names compared whole, letter case included", "A AB a", "AB\n1\n#\nA \nA\n2\n#\na\n",
+     "A(1)(1)\nX \"2\"\nAB(1)(1)\nX \"1\"\na(1)(0)\n"},
+};
+
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(ExportResults, BlockRules) {
+  const std::string describe =
+      "# X NUMBER # A X NUMBER # B X NUMBER # C X NUMBER # N X NUMBER # AB X NUMBER # a X NUMBER #";
+  for (const BlockCase& c : kBlockCases) {
+    for (std::string_view line_end : {"\n", "\r\n"}) {
+      MemoryRun run = run_in_memory(c.tables, describe, replace_all(c.dump, "\n", line_end));
+      EXPECT_EQ(run.export_out, crlf(c.export_out))
+          << c.name << (line_end.size() == 2 ? " (CR LF)" : "");
+    }
+  }
+}
+
+// Lines across the places where the dump is read in blocks and the export handed on in blocks:
+// a "<NULL>" split by a block edge, a heading split by one, a value longer than the buffers with
+// CRs inside it, and more tables after the scan has gone past their blocks.
+TEST(ExportResults, LinesAcrossBlockEdges) {
+  constexpr std::size_t kMiB = 1 << 20;
+  std::string dump = "A\n";
+  std::string a_lines;
+  int a_count = 0;
+  bool in_a = true;
+  auto add_line = [&](const std::string& value) {
+    dump += value + "\n";
+    if (!in_a) return;
+    a_lines += "X \"" + (value == "<NULL>" ? "" : value) + "\"\r\n";
+    ++a_count;
+  };
+  auto fill_to = [&](std::size_t offset) {
+    while (dump.size() + 2 < offset)
+      add_line(std::string(std::min<std::size_t>(offset - dump.size() - 2, 1000), 'v'));
+  };
+  fill_to(kMiB - 3);
+  add_line("<NULL>");  // begins 3 bytes before the first edge
+  dump += "#\n";
+  in_a = false;
+  fill_to(2 * kMiB - 1);
+  dump += "BB\r\nshort\n";  // the heading runs across the second edge
+  std::string huge(3 * kMiB + 17, 'h');
+  for (std::size_t at = 5; at < huge.size(); at += kMiB / 3)
+    huge[at] = '\r';
+  dump += huge + "\n<NULL>\nend";
+  MemoryRun run = run_in_memory("BB A BB C", "A X NUMBER # BB X NUMBER # C X NUMBER #", dump);
+  std::string value(huge);
+  value.erase(std::remove(value.begin(), value.end(), '\r'), value.end());
+  std::string bb = "BB(1)(4)\r\nX \"short\"\r\nX \"" + value + "\"\r\nX \"\"\r\nX \"end\"\r\n";
+  std::string a = "A(1)(" + std::to_string(a_count) + ")\r\n" + a_lines;
+  EXPECT_TRUE(run.export_out == bb + a + bb + "C(1)(0)\r\n");
+}
+
+// An input that fails to read once `good` bytes are read, or at its `failing_read`-th read.
+class FailingInput : public tabexport::Input {
+ public:
+  FailingInput(std::string name, std::string text, std::size_t good, int failing_read)
+      : name_(std::move(name)), text_(std::move(text)), good_(good), failing_read_(failing_read) {}
+  std::size_t read(char* buf, std::size_t cap) override {
+    if (++reads_ == failing_read_ || (pos_ >= good_ && pos_ < text_.size())) {
+      throw common::Stop(common::kErrorReadFault, common::kPlaceRead, name_);
+    }
+    std::size_t n = std::min(cap, std::min(good_, text_.size()) - pos_);
+    text_.copy(buf, n, pos_);
+    pos_ += n;
+    return n;
+  }
+  void rewind() override { pos_ = 0; }
+  void seek(std::uint64_t offset) override { pos_ = static_cast<std::size_t>(offset); }
+  void close() override {}
+
+ private:
+  std::string name_;
+  std::string text_;
+  std::size_t good_;
+  int failing_read_;
+  std::size_t pos_ = 0;
+  int reads_ = 0;
+};
+
+// Memory files of which one fails to read.
+class FailingFiles : public tabexport::MemoryFiles {
+ public:
+  std::string failing;
+  std::size_t good = SIZE_MAX;
+  int failing_read = -1;
+  std::unique_ptr<tabexport::Input> open_input(std::string_view name) override {
+    if (name != failing) return MemoryFiles::open_input(name);
+    return std::make_unique<FailingInput>(failing, inputs.at(failing), good, failing_read);
+  }
+};
+
+TEST(ExportResults, ReadFailureOfTablesMetAheadComesInItsPlace) {
+  // The export reads ahead from A on and meets the failure after C; A, B and C still get their
+  // turns, then the failure ends the run, as it does without reading ahead.
+  FailingFiles files;
+  files.inputs = {{"TABLES.IN", "A B C D"},
+                  {"DESCRIBE.IN", "A X NUMBER # C X NUMBER #"},
+                  {"DISPATCH.IN", "C\n3\n#\nA\n1\n"}};
+  files.failing = "TABLES.IN";
+  files.good = 6;
+  FailingFiles model_files = files;
+  MemoryRun run = run_files(files, tabexport::make_indexed_export);
+  EXPECT_EQ(run, run_files(model_files, tabexport::make_two_pass_export));
+  EXPECT_EQ(run.stop, "tabexport: TABLES.IN: read fault (error 30)\n");
+  EXPECT_EQ(run.dispatch_out,
+            crlf("SELECT (NUM) X FROM A;\n<TABLE NOT FOUND>\nSELECT (NUM) X FROM C;\n"));
+  EXPECT_EQ(run.export_out, crlf("A(1)(1)\nX \"1\"\nC(1)(1)\nX \"3\"\n"));
+}
+
+TEST(ExportResults, ReadFailureInABlockKeepsTheFinishedLines) {
+  // Reads of 1000 bytes: the scan reads the dump's five blocks, and the export fails at its second
+  // read, with the line at the block edge unfinished. The finished lines are in EXPORT.OUT, also
+  // those not yet handed on from the field line buffer; the unfinished one is not.
+  std::string dump = "A\n";
+  for (int i = 0; dump.size() < 4990; ++i)
+    dump += std::to_string(i) + "\n";
+  dump += "#\n";
+  ASSERT_LE(dump.size(), 5000u);
+  MemoryRun whole = run_in_memory("A", "A X NUMBER #", dump);
+  FailingFiles files;
+  files.inputs = {{"TABLES.IN", "A"}, {"DESCRIBE.IN", "A X NUMBER #"}, {"DISPATCH.IN", dump}};
+  files.failing = "DISPATCH.IN";
+  files.failing_read = 7;
+  MemoryRun run = run_files(files, tabexport::indexed_export_with({1000, 700}));
+  EXPECT_EQ(run.stop, "tabexport: DISPATCH.IN: read fault (error 30)\n");
+  EXPECT_EQ(run.dispatch_out, "SELECT (NUM) X FROM A;\r\n");
+  ASSERT_GT(run.export_out.size(), 2000u);  // about 1000 bytes of the block, 245 lines
+  EXPECT_LT(run.export_out.size(), 2500u);
+  EXPECT_EQ(run.export_out, whole.export_out.substr(0, run.export_out.size()));
+  EXPECT_EQ(run.export_out.substr(run.export_out.size() - 2), "\r\n");
 }
 
 // Names that would make the SELECT line unsafe SQL.
