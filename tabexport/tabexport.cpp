@@ -88,6 +88,10 @@ std::string quoted(std::string_view name) {
   return text;
 }
 
+// The bytes that a fixed-size copy may move past what it means to: the read blocks and the field
+// line buffer have this many to spare after their ends.
+constexpr std::size_t kSpare = 64;
+
 // DISPATCH.IN read in large blocks from a chosen byte onwards, up to its first Ctrl-Z (nothing
 // after it is ever read). Byte offsets count the file's own bytes, CRs included.
 class DumpReader {
@@ -95,7 +99,7 @@ class DumpReader {
   DumpReader(common::Source& source, std::size_t block_size)
       : source_(source),
         block_size_(block_size),
-        block_(new char[block_size]),
+        block_(new char[block_size + kSpare]()),
         lf_bits_(new std::uint64_t[block_size / 64 + 1]),
         stray_cr_bits_(new std::uint64_t[block_size / 64 + 1]) {}
 
@@ -350,10 +354,13 @@ class HeadingScan {
 class FieldOutput {
  public:
   FieldOutput(common::TextWriter& export_out, std::size_t buffer_size)
-      : export_out_(export_out), buffer_size_(buffer_size), buffer_(new char[buffer_size]) {}
+      : export_out_(export_out),
+        buffer_size_(buffer_size),
+        buffer_(new char[buffer_size + kSpare]) {}
 
   std::size_t room() const { return buffer_size_ - used_; }
-  // Where the caller writes up to room() bytes at once, then reports them with added().
+  // Where the caller writes up to room() bytes at once (and may scribble on kSpare more), then
+  // reports them with added().
   char* at() { return buffer_.get() + used_; }
   void added(std::size_t size) { used_ += size; }
   // Copies `text`, handing full buffers on as it goes.
@@ -406,21 +413,42 @@ class FieldLines {
   FieldLines(const TableDescription& table, std::int64_t line_count, FieldOutput& out)
       : table_(table), remaining_(line_count), out_(out) {
     for (std::int16_t i = 0; i < table.column_count; ++i) {
-      std::string& after = after_name_[static_cast<std::size_t>(i)];
+      auto column = static_cast<std::size_t>(i);
+      std::string& after = after_name_[column];
       if (table.column_lengths[i] > kShownLengthAbove) {
         after += '(';
         after += std::to_string(table.column_lengths[i]);
         after += ')';
       }
       after += " \"";
+      const std::string& name = table.column_names[column];
+      Prefix& prefix = prefixes_[column];
+      prefix.size = name.size() + after.size();
+      if (prefix.size <= kSpare) {
+        std::memcpy(prefix.bytes.data(), name.data(), name.size());
+        std::memcpy(prefix.bytes.data() + name.size(), after.data(), after.size());
+      }
     }
   }
 
+  // `text` has kSpare bytes to spare after it.
   bool whole(const char* text, std::size_t size, std::uint64_t next) {
+    if (std::string_view(text, size) == kNullValue) size = 0;
+    const Prefix& prefix = prefixes_[column_];
+    std::size_t line_size = prefix.size + size + kLineTail.size();
+    // Short lines, the most, go in fixed-size copies that the compiler does without a call.
+    if (prefix.size <= kSpare && size <= kSpare && line_size <= out_.room()) {
+      char* at = out_.at();
+      std::memcpy(at, prefix.bytes.data(), kSpare);
+      at += prefix.size;
+      std::memcpy(at, text, kSpare);
+      at += size;
+      std::memcpy(at, kLineTail.data(), kLineTail.size());
+      out_.added(line_size);
+      return line_done();
+    }
     const std::string& name = table_.column_names[column_];
     const std::string& after = after_name_[column_];
-    if (std::string_view(text, size) == kNullValue) size = 0;
-    std::size_t line_size = name.size() + after.size() + size + kLineTail.size();
     if (line_size > out_.room()) {
       out_.flush();
       if (line_size > out_.room()) {
@@ -481,6 +509,12 @@ class FieldLines {
   FieldOutput& out_;
   // What follows each column's name: its length when shown, a blank and the opening quote.
   std::array<std::string, MAX_COLUMNS> after_name_;
+  // The name and what follows it, in one piece when they are short.
+  struct Prefix {
+    std::array<char, kSpare> bytes{};
+    std::size_t size = 0;
+  };
+  std::array<Prefix, MAX_COLUMNS> prefixes_;
   std::size_t column_ = 0;
   bool begun_ = false;
   std::string held_;
