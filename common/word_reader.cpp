@@ -1,5 +1,6 @@
 #include "common/word_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/line_reader.h"
@@ -67,14 +68,19 @@ bool WordReader::skip_blanks() {
 }
 
 bool WordReader::read_word(std::string& word) {
+  return read_word(word, std::string::npos);
+}
+
+bool WordReader::read_word(std::string& word, std::size_t limit) {
   word.clear();
   if (!skip_blanks()) return false;
-  while (available(1) > 0) {
+  while (word.size() < limit && available(1) > 0) {
     std::size_t start = pos_;
-    while (pos_ < len_ && !is_blank(static_cast<unsigned char>(block_[pos_])))
+    std::size_t stop = pos_ + std::min(len_ - pos_, limit - word.size());
+    while (pos_ < stop && !is_blank(static_cast<unsigned char>(block_[pos_])))
       ++pos_;
     word.append(block_.get() + start, pos_ - start);
-    if (pos_ < len_) break;
+    if (pos_ < stop) break;
   }
   return true;
 }

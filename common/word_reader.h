@@ -26,6 +26,9 @@ class WordReader {
   // Skips blanks, then takes the longest run of non-blank characters into `word`. False (and
   // `word` empty) when the end of the input comes before any word character.
   bool read_word(std::string& word);
+  // The same, but takes at most `limit` characters: of a longer word `word` holds the first
+  // `limit`, and the rest stays unread.
+  bool read_word(std::string& word, std::size_t limit);
   // Skips blanks, then reads an optional sign and a number: "0x" or "0X" and hexadecimal digits,
   // "0" and octal digits, or decimal digits. The value is kept modulo 65536 as a signed 16-bit
   // integer. The first character that is no digit of the base stays unread. On failure (the end

@@ -128,6 +128,25 @@ TEST(WordReader, LongLinesAndWordsAreWhole) {
   EXPECT_EQ(line, "short");
 }
 
+// A word read with a limit: a longer one gives its first characters, across block edges too,
+// and the rest stays unread; one of the limit's length is whole.
+TEST(WordReader, WordWithALimit) {
+  for (std::size_t step : {std::size_t{3}, std::size_t{1} << 20}) {
+    common::testing::TrickleSource source(std::string(100000, 'w') + " abc\r\nde fgh", step);
+    WordReader reader(source);
+    std::string word;
+    ASSERT_TRUE(reader.read_word(word, 70000));
+    EXPECT_EQ(word, std::string(70000, 'w'));
+    ASSERT_TRUE(reader.read_word(word, 30000));
+    EXPECT_EQ(word, std::string(30000, 'w'));
+    for (std::string_view expected : {"abc", "de", "fgh"}) {
+      ASSERT_TRUE(reader.read_word(word, 3));
+      EXPECT_EQ(word, expected);
+    }
+    EXPECT_FALSE(reader.read_word(word, 3));
+  }
+}
+
 TEST(WordReader, NumbersLongerThanABlockAreReadWhole) {
   // The low 16 bits depend on the last digits, so a number cut at a block edge would read wrong.
   std::string digits = std::string(70000, '0') + "1" + std::string(70000, '7') + "12345";

@@ -88,6 +88,28 @@ std::string quoted(std::string_view name) {
   return text;
 }
 
+// A name from the input as messages show it: quoted, and cut to its first kShownNameBytes
+// bytes, with "..." after them, when it is longer.
+std::string shown(std::string_view name) {
+  if (name.size() <= kShownNameBytes) return quoted(name);
+  std::string text = quoted(name.substr(0, kShownNameBytes));
+  text.insert(text.size() - 1, "...");
+  return text;
+}
+
+// Reads the next word of `file` (TABLES.IN or DESCRIBE.IN) into `word`; false at the end of the
+// file. A word longer than kMaxWordBytes, which no table or column name can be, is a Stop, read
+// only as far as that takes.
+bool read_word(common::WordReader& reader, std::string_view file, std::string& word) {
+  if (!reader.read_word(word, kMaxWordBytes + 1)) return false;
+  if (word.size() > kMaxWordBytes) {
+    throw common::Stop(
+        common::kErrorRange, kPlaceWordTooLong, std::string(file),
+        "word " + shown(word) + " is longer than " + std::to_string(kMaxWordBytes) + " bytes");
+  }
+  return true;
+}
+
 // The bytes that a fixed-size copy may move past what it means to: the read blocks and the field
 // line buffer have this many to spare after their ends.
 constexpr std::size_t kSpare = 64;
@@ -614,11 +636,10 @@ int run(Files& files, const Warning& warn, const ExportMaker& make_export) {
   int status = kExitNormal;
   TableDescription table;
   std::string word;
-  std::string select_line;
   while (names.next(table.table_name)) {
     // A table with a name that is no plain identifier is skipped, described or not.
     auto skip_table = [&](std::string_view unsafe) {
-      warn("table " + quoted(table.table_name) + ": " + quoted(unsafe) +
+      warn("table " + shown(table.table_name) + ": " + shown(unsafe) +
            " is not a plain identifier; the table is skipped");
       dispatch_out.put(kNotFound).end_line();
       status = kExitTableSkipped;
@@ -630,11 +651,11 @@ int run(Files& files, const Warning& warn, const ExportMaker& make_export) {
     } else if (!find_description(describe, table.table_name, word)) {
       dispatch_out.put(kNotFound).end_line();
     } else {
-      read_columns(describe, table, select_line);
+      read_columns(describe, table);
       if (std::optional<std::string_view> unsafe = find_unsafe_name(table)) {
         skip_table(*unsafe);
       } else {
-        dispatch_out.put(select_line).end_line();
+        write_select_line(table, dispatch_out);
         results->export_results(table);
       }
     }
@@ -649,45 +670,49 @@ int run(Files& files, const Warning& warn, const ExportMaker& make_export) {
 
 bool find_description(common::WordReader& describe, std::string_view table_name,
                       std::string& word) {
-  while (describe.read_word(word)) {
+  while (read_word(describe, kDescribeFile, word)) {
     if (word == table_name) return true;
   }
   return false;
 }
 
-void read_columns(common::WordReader& describe, TableDescription& table, std::string& select_line) {
-  select_line.assign(kSelect);
+void read_columns(common::WordReader& describe, TableDescription& table) {
   std::size_t count = 0;
   std::string name;
   std::string type;
-  while (describe.read_word(name) && name.front() != kEndMark) {
+  while (read_word(describe, kDescribeFile, name) && name.front() != kEndMark) {
     if (count == MAX_COLUMNS) {
       throw common::Stop(common::kErrorRange, kPlaceTooManyColumns, std::string(kDescribeFile),
-                         "table " + quoted(table.table_name) + " has more than " +
+                         "table " + shown(table.table_name) + " has more than " +
                              std::to_string(MAX_COLUMNS) + " columns");
     }
-    if (count > 0) select_line += kColumnSeparator;
     // A description cut off after the column name leaves the type word empty: an ordinary type.
-    describe.read_word(type);
+    read_word(describe, kDescribeFile, type);
     std::int16_t length = 0;
     if (type == kTypeVarchar) {
       // Without an integer there the length stays 0, and the word there is the next column name.
       describe.read_integer(length);
-      select_line += kTagChar;
+      table.column_tags[count] = kTagChar;
     } else if (type == kTypeDate) {
-      select_line += kTagChar;
+      table.column_tags[count] = kTagChar;
     } else {
-      select_line += kTagNumber;
+      table.column_tags[count] = kTagNumber;
     }
-    select_line += name;
-    table.column_names[count] = name;
+    // The name moves into its slot; the slot's old text is the next word's storage.
+    std::swap(table.column_names[count], name);
     table.column_lengths[count] = length;
     ++count;
   }
   table.column_count = static_cast<std::int16_t>(count);
-  select_line += kFrom;
-  select_line += table.table_name;
-  select_line += ';';
+}
+
+void write_select_line(const TableDescription& table, common::TextWriter& dispatch_out) {
+  dispatch_out.put(kSelect);
+  for (std::int16_t i = 0; i < table.column_count; ++i) {
+    if (i > 0) dispatch_out.put(kColumnSeparator);
+    dispatch_out.put(table.column_tags[i]).put(table.column_names[i]);
+  }
+  dispatch_out.put(kFrom).put(table.table_name).put(';').end_line();
 }
 
 std::optional<std::string_view> find_unsafe_name(const TableDescription& table) {
@@ -708,7 +733,7 @@ std::unique_ptr<Input> open_dispatch(Files& files) {
 }
 
 bool TableNames::next(std::string& name) {
-  if (!read_ahead_) return tables_.read_word(name);
+  if (!read_ahead_) return read_word(tables_, kTablesFile, name);
   if (next_ < ahead_.size()) {
     name = *ahead_[next_++];
     return true;
@@ -724,7 +749,7 @@ const std::unordered_set<std::string>& TableNames::read_ahead(std::string_view c
     distinct_.emplace(current);
     try {
       std::string name;
-      while (tables_.read_word(name))
+      while (read_word(tables_, kTablesFile, name))
         ahead_.push_back(&*distinct_.insert(name).first);
     } catch (const common::Stop&) {
       failure_ = std::current_exception();

@@ -57,6 +57,12 @@ inline constexpr int kExitTableSkipped = 1;
 
 // A description with more than MAX_COLUMNS column entries.
 inline constexpr common::Place kPlaceTooManyColumns{common::kSegmentProgram, 0x0201};
+// A word of TABLES.IN or DESCRIBE.IN longer than kMaxWordBytes.
+inline constexpr common::Place kPlaceWordTooLong{common::kSegmentProgram, 0x0202};
+
+// The longest word of TABLES.IN and DESCRIBE.IN, and how much of a name a message shows.
+inline constexpr std::size_t kMaxWordBytes = 65536;
+inline constexpr std::size_t kShownNameBytes = 64;
 
 // The description of one table. Names are kept whole, whatever their length; the strings keep
 // their capacity from one table to the next.
@@ -66,6 +72,8 @@ struct TableDescription {
   std::array<std::string, MAX_COLUMNS> column_names;
   // For a VARCHAR column the length that follows the type word, 0 for every other column.
   std::array<std::int16_t, MAX_COLUMNS> column_lengths{};
+  // The tag of each column in the SELECT line: kTagChar or kTagNumber.
+  std::array<std::string_view, MAX_COLUMNS> column_tags{};
 };
 
 // An input file, read from its beginning.
@@ -177,11 +185,13 @@ int run(Files& files, const Warning& warn, const ExportMaker& make_export = make
 bool find_description(common::WordReader& describe, std::string_view table_name, std::string& word);
 
 // Reads the column entries that follow the heading, up to a word that begins with "#" or the end
-// of the file, into `table` (whose table_name is already set), and builds the table's SELECT line
-// (without line end) in `select_line`. The line is held back rather than written, because a
-// table with an unsafe name gets the not-found line instead. More than MAX_COLUMNS entries are a
-// Stop.
-void read_columns(common::WordReader& describe, TableDescription& table, std::string& select_line);
+// of the file, into `table` (whose table_name is already set). More than MAX_COLUMNS entries are
+// a Stop. The SELECT line is written from the description afterwards, since a table with an
+// unsafe name gets the not-found line instead.
+void read_columns(common::WordReader& describe, TableDescription& table);
+
+// Writes the table's SELECT line to DISPATCH.OUT.
+void write_select_line(const TableDescription& table, common::TextWriter& dispatch_out);
 
 // The first name of `table` (the table's own, then its columns in order) that is not a plain
 // identifier: ASCII letters, digits, "_", "$", "#", "." and "@" only.

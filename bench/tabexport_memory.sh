@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Peak memory of tabexport on hostile input, measured with /usr/bin/time -v: a 2 GB column name
+# in DESCRIBE.IN, a 2 GB value line in a block of DISPATCH.IN, and 50 MiB of NUL bytes as
+# TABLES.IN. Each case runs in its own scratch folder under /tmp, deleted afterwards (the value
+# line needs about 4.3 GB of disk for a moment: the dump and the export). Not a test: it only
+# prints figures.
+#
+# Usage: bench/tabexport_memory.sh [TABEXPORT] [SIZE_BYTES]
+#   TABEXPORT   the program (default build/default/tabexport/tabexport)
+#   SIZE_BYTES  length of the long name and of the long value (default 2147483648)
+set -euo pipefail
+program=$(realpath "${1:-build/default/tabexport/tabexport}")
+size=${2:-2147483648}
+
+work=$(mktemp -d /tmp/tabexport_memory.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+# `count` bytes of the character `c`.
+bytes() { head -c "$2" /dev/zero | tr '\0' "$1"; }
+
+measure() {
+  local name=$1
+  local status=0
+  /usr/bin/time -v -o "$work/time.txt" "$program" 2> "$work/err.txt" || status=$?
+  printf '%s\n  exit status %d, peak %s KB, %s s\n  stderr: %s\n' "$name" "$status" \
+    "$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")" \
+    "$(awk -F': ' '/Elapsed \(wall clock\)/ { print $2 }' "$work/time.txt")" \
+    "$(head -c 200 "$work/err.txt" | cat -v)"
+  for file in DISPATCH.OUT EXPORT.OUT; do
+    [ -e "$file" ] && printf '  %s: %d bytes, begins %s\n' "$file" "$(stat -c %s "$file")" \
+      "$(head -c 40 "$file" | cat -v | tr "\n" "|")"
+  done
+  return 0
+}
+
+fresh() {
+  rm -rf "$work/case"
+  mkdir "$work/case"
+  cd "$work/case"
+}
+
+fresh
+echo T > TABLES.IN
+{ printf 'T '; bytes A "$size"; printf ' NUMBER #\n'; } > DESCRIBE.IN
+printf 'T\n1\n' > DISPATCH.IN
+measure "a column name of $size bytes in DESCRIBE.IN"
+
+fresh
+echo T > TABLES.IN
+printf 'T REMARK VARCHAR 10 #\n' > DESCRIBE.IN
+{ printf 'T\r\n'; bytes v "$size"; printf '\r\n1\r\n#\r\n'; } > DISPATCH.IN
+measure "a value line of $size bytes in a block of DISPATCH.IN"
+
+fresh
+head -c $((50 * 1024 * 1024)) /dev/zero > TABLES.IN
+printf 'T A NUMBER #\n' > DESCRIBE.IN
+measure "50 MiB of NUL bytes as TABLES.IN"
