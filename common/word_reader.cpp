@@ -85,6 +85,28 @@ bool WordReader::read_word(std::string& word, std::size_t limit) {
   return true;
 }
 
+bool WordReader::find_word(std::string_view target, std::size_t limit, std::string& word) {
+  word.clear();
+  while (skip_blanks()) {
+    const char* start = block_.get() + pos_;
+    std::size_t room = std::min(len_ - pos_, limit);
+    std::size_t size = 0;
+    while (size < room && !is_blank(static_cast<unsigned char>(start[size])))
+      ++size;
+    if (size < room) {
+      pos_ += size;
+      if (std::string_view(start, size) == target) return true;
+      continue;
+    }
+    // The word runs to the end of the block, or to the limit: taken the long way.
+    read_word(word, limit);
+    if (word == target) return true;
+    if (word.size() >= limit) return false;
+  }
+  word.clear();
+  return false;
+}
+
 namespace {
 
 int digit_value(int c, unsigned base) {

@@ -147,6 +147,24 @@ TEST(WordReader, WordWithALimit) {
   }
 }
 
+// The search for a word compares whole words, across block edges too, leaves the words after the
+// one found unread, and ends at a word as long as its limit.
+TEST(WordReader, FindWord) {
+  for (std::size_t step : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
+    const std::string text = "EM EMPX\r\nxEMP E\rMP rest " + std::string(20, 'L') + " EMP";
+    common::testing::TrickleSource source(text, step);
+    WordReader reader(source);
+    std::string word;
+    ASSERT_TRUE(reader.find_word("EMP", 20, word)) << step;
+    ASSERT_TRUE(reader.read_word(word));
+    EXPECT_EQ(word, "rest") << step;
+    EXPECT_FALSE(reader.find_word("EMP", 20, word)) << step;
+    EXPECT_EQ(word, std::string(20, 'L')) << step;
+    EXPECT_FALSE(reader.find_word("NONE", 20, word)) << step;
+    EXPECT_EQ(word, "") << step;
+  }
+}
+
 TEST(WordReader, NumbersLongerThanABlockAreReadWhole) {
   // The low 16 bits depend on the last digits, so a number cut at a block edge would read wrong.
   std::string digits = std::string(70000, '0') + "1" + std::string(70000, '7') + "12345";

@@ -100,13 +100,15 @@ std::string shown(std::string_view name) {
 // Reads the next word of `file` (TABLES.IN or DESCRIBE.IN) into `word`; false at the end of the
 // file. A word longer than kMaxWordBytes, which no table or column name can be, is a Stop, read
 // only as far as that takes.
+common::Stop word_too_long(std::string_view file, std::string_view word) {
+  return common::Stop(
+      common::kErrorRange, kPlaceWordTooLong, std::string(file),
+      "word " + shown(word) + " is longer than " + std::to_string(kMaxWordBytes) + " bytes");
+}
+
 bool read_word(common::WordReader& reader, std::string_view file, std::string& word) {
   if (!reader.read_word(word, kMaxWordBytes + 1)) return false;
-  if (word.size() > kMaxWordBytes) {
-    throw common::Stop(
-        common::kErrorRange, kPlaceWordTooLong, std::string(file),
-        "word " + shown(word) + " is longer than " + std::to_string(kMaxWordBytes) + " bytes");
-  }
+  if (word.size() > kMaxWordBytes) throw word_too_long(file, word);
   return true;
 }
 
@@ -670,9 +672,8 @@ int run(Files& files, const Warning& warn, const ExportMaker& make_export) {
 
 bool find_description(common::WordReader& describe, std::string_view table_name,
                       std::string& word) {
-  while (read_word(describe, kDescribeFile, word)) {
-    if (word == table_name) return true;
-  }
+  if (describe.find_word(table_name, kMaxWordBytes + 1, word)) return true;
+  if (word.size() > kMaxWordBytes) throw word_too_long(kDescribeFile, word);
   return false;
 }
 
