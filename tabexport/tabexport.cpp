@@ -238,19 +238,36 @@ class DumpReader {
 
 // Walks the lines of the dump from where `dump` starts. A line ends at LF and every CR is dropped.
 // A line whose text stands whole in one block, with no CR but the one before its LF, goes to
-// visit.whole(text, size, next) in one piece; any other line goes to visit.piece(text, size) in
-// the CR-free stretches it is made of, then to visit.end(next). `next` is the offset of the line
-// after it. A last line without LF is a line when it holds a character other than CR. The walk
-// ends at the end of the dump or when whole() or end() gives false.
+// visit.whole(text, size, begin, next) in one piece; any other line goes to
+// visit.piece(text, size) in the CR-free stretches it is made of, then to visit.end(begin, next).
+// `begin` is the offset of the line, `next` that of the line after it. A last line without LF is
+// a line when it holds a character other than CR. A visitor with passes_over(first byte) has the
+// lines it passes over only counted, by passed_over(lines). The walk ends at the end of the dump
+// or when whole() or end() gives false.
 template <typename Visitor>
 void walk_lines(DumpReader& dump, Visitor& visit) {
   bool in_parts = false;   // a line begun in pieces goes on
   bool has_chars = false;  // ... and has a character other than CR
+  std::uint64_t parts_begin = 0;
   while (dump.fill()) {
     const char* p = dump.data();
     const char* const end = p + dump.size();
     const char* stray_cr = dump.next_stray_cr(p);  // the first at or after p
     while (p < end) {
+      if constexpr (requires { visit.passes_over('x'); }) {
+        // Lines whose first byte the visitor passes over are only counted.
+        if (!in_parts) {
+          std::uint64_t passed = 0;
+          while (p < end && visit.passes_over(static_cast<unsigned char>(*p))) {
+            const char* lf = dump.next_lf(p);
+            if (lf == end) break;
+            ++passed;
+            p = lf + 1;
+          }
+          visit.passed_over(passed);
+          if (p == end) break;
+        }
+      }
       const char* lf = dump.next_lf(p);
       bool found = lf != end;
       if (!in_parts && found) {
@@ -258,13 +275,15 @@ void walk_lines(DumpReader& dump, Visitor& visit) {
         // Any CR before the text's end is a stray one; only the one right before the LF is not.
         const char* text_end = lf > p && lf[-1] == '\r' ? lf - 1 : lf;
         if (stray_cr >= text_end) {
-          if (!visit.whole(p, static_cast<std::size_t>(text_end - p), dump.offset_of(lf + 1))) {
+          if (!visit.whole(p, static_cast<std::size_t>(text_end - p), dump.offset_of(p),
+                           dump.offset_of(lf + 1))) {
             return;
           }
           p = lf + 1;
           continue;
         }
       }
+      if (!in_parts) parts_begin = dump.offset_of(p);
       in_parts = true;
       while (p < lf) {
         const char* cr =
@@ -279,10 +298,10 @@ void walk_lines(DumpReader& dump, Visitor& visit) {
       if (!found) break;
       in_parts = has_chars = false;
       p = lf + 1;
-      if (!visit.end(dump.offset_of(p))) return;
+      if (!visit.end(parts_begin, dump.offset_of(p))) return;
     }
   }
-  if (in_parts && has_chars) visit.end(dump.end_offset());
+  if (in_parts && has_chars) visit.end(parts_begin, dump.end_offset());
 }
 
 // Where the first heading line of a name stands in the dump, and its block.
@@ -306,39 +325,43 @@ class HeadingScan {
       longest_ = std::max(longest_, name.size());
       first_chars_[static_cast<unsigned char>(name.front())] = true;
     }
+    wanted_first_ = first_chars_;
+    wanted_first_[static_cast<unsigned char>(kEndMark)] = true;
+    wanted_first_['\r'] = true;
   }
 
-  bool whole(const char* text, std::size_t size, std::uint64_t next) {
-    return line_done(text, size, size > 0 ? static_cast<unsigned char>(*text) : -1, next);
+  bool whole(const char* text, std::size_t size, std::uint64_t begin, std::uint64_t next) {
+    return line_done(text, size, size > 0 ? static_cast<unsigned char>(*text) : -1, begin, next);
   }
   void piece(const char* text, std::size_t size) {
     if (first_ < 0) first_ = static_cast<unsigned char>(*text);
     length_ += size;
     if (held_.size() <= longest_) held_.append(text, std::min(size, longest_ + 1 - held_.size()));
   }
-  bool end(std::uint64_t next) {
-    bool more = line_done(held_.data(), length_, first_, next);
+  bool end(std::uint64_t begin, std::uint64_t next) {
+    bool more = line_done(held_.data(), length_, first_, begin, next);
     held_.clear();
     length_ = 0;
     first_ = -1;
     return more;
   }
+  // A line can be passed over unread when its first byte is no name's first character, no "#"
+  // and no CR (which may stand before either).
+  bool passes_over(unsigned char first) const { return !wanted_first_[first]; }
+  void passed_over(std::uint64_t lines) { line_ += lines; }
   // At the end of the dump every open block ends.
-  void finish(std::uint64_t end_offset) {
-    line_start_ = end_offset;
-    end_open_blocks(line_ + 1);
-  }
+  void finish(std::uint64_t end_offset) { end_open_blocks(line_ + 1, end_offset); }
 
  private:
   // `text` holds the line's first characters, all of them when `length` is within the longest
   // name; `first` is its first character, -1 for an empty line.
-  bool line_done(const char* text, std::uint64_t length, int first, std::uint64_t next) {
+  bool line_done(const char* text, std::uint64_t length, int first, std::uint64_t begin,
+                 std::uint64_t next) {
     ++line_;
     if (first == kEndMark) {
-      end_open_blocks(line_);
+      end_open_blocks(line_, begin);
       if (unfound_ == 0) return false;
     }
-    line_start_ = next;
     if (length >= shortest_ && length <= longest_ && first_chars_[static_cast<unsigned>(first)]) {
       auto it = blocks_.find(std::string_view(text, static_cast<std::size_t>(length)));
       if (it != blocks_.end() && !it->second.found) {
@@ -351,11 +374,11 @@ class HeadingScan {
     }
     return true;
   }
-  // The blocks still open end before line `end_line`.
-  void end_open_blocks(std::uint64_t end_line) {
+  // The blocks still open end before line `end_line`, which begins at `end_offset`.
+  void end_open_blocks(std::uint64_t end_line, std::uint64_t end_offset) {
     for (BlockRecord* record : open_) {
       record->line_count = static_cast<std::int64_t>(end_line - record->heading_line - 1);
-      record->data_end = line_start_;
+      record->data_end = end_offset;
     }
     open_.clear();
   }
@@ -365,9 +388,9 @@ class HeadingScan {
   std::size_t shortest_ = SIZE_MAX;
   std::size_t longest_ = 0;
   std::array<bool, 256> first_chars_{};
+  std::array<bool, 256> wanted_first_{};  // ... and "#" and CR
   std::vector<BlockRecord*> open_;
   std::uint64_t line_ = 0;
-  std::uint64_t line_start_ = 0;  // the offset of the line being read
   // The line taken in pieces so far.
   std::string held_;
   std::uint64_t length_ = 0;
@@ -456,7 +479,7 @@ class FieldLines {
   }
 
   // `text` has kSpare bytes to spare after it.
-  bool whole(const char* text, std::size_t size, std::uint64_t next) {
+  bool whole(const char* text, std::size_t size, std::uint64_t, std::uint64_t) {
     if (std::string_view(text, size) == kNullValue) size = 0;
     const Prefix& prefix = prefixes_[column_];
     std::size_t line_size = prefix.size + size + kLineTail.size();
@@ -477,7 +500,7 @@ class FieldLines {
       out_.flush();
       if (line_size > out_.room()) {
         piece(text, size);
-        return end(next);
+        return end(0, 0);
       }
     }
     char* at = out_.at();
@@ -504,7 +527,7 @@ class FieldLines {
     }
     out_.put(text, size);
   }
-  bool end(std::uint64_t) {
+  bool end(std::uint64_t, std::uint64_t) {
     begin_field();
     if (held_.size() <= kNullValue.size() && held_ != kNullValue) out_.put(held_);
     out_.put(kLineTail);
