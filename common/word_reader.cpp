@@ -87,7 +87,10 @@ bool WordReader::read_word(std::string& word, std::size_t limit) {
 
 bool WordReader::find_word(std::string_view target, std::size_t limit, std::string& word) {
   word.clear();
-  while (skip_blanks()) {
+  for (;;) {
+    while (pos_ < len_ && is_blank(static_cast<unsigned char>(block_[pos_])))
+      ++pos_;
+    if (pos_ == len_ && !skip_blanks()) break;
     const char* start = block_.get() + pos_;
     std::size_t room = std::min(len_ - pos_, limit);
     std::size_t size = 0;
@@ -95,7 +98,10 @@ bool WordReader::find_word(std::string_view target, std::size_t limit, std::stri
       ++size;
     if (size < room) {
       pos_ += size;
-      if (std::string_view(start, size) == target) return true;
+      if (size == target.size() && size > 0 && start[0] == target[0] &&
+          std::memcmp(start, target.data(), size) == 0) {
+        return true;
+      }
       continue;
     }
     // The word runs to the end of the block, or to the limit: taken the long way.
