@@ -5,16 +5,17 @@ set(CPACK_PACKAGE_NAME dosbatch)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "dosbatch maintainers <dosbatch@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "five small batch tools for fixed-format text files")
+# The extended description; CPack puts the summary above it and indents every line by one blank.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "five small batch tools for fixed-format text files
- Five independent command-line programs for batch scripts. Each works on
- plain-text files with fixed names in the current folder and writes them
- byte for byte with CR LF line ends:
-  - arraycalc: addresses of array elements;
-  - tabexport: a SELECT script and the export of its result dump;
-  - puzzlegen: a jigsaw puzzle cut from a text picture;
-  - semigroup: semigroup and commutativity verdicts for operation tables;
-  - cmpverdict: a file-compare report turned into an exit status.")
+    "Five independent command-line programs for batch scripts. Each works on
+plain-text files with fixed names in the current folder and writes them
+byte for byte with CR LF line ends:
+ - arraycalc: addresses of array elements;
+ - tabexport: a SELECT script and the export of its result dump;
+ - puzzlegen: a jigsaw puzzle cut from a text picture;
+ - semigroup: semigroup and commutativity verdicts for operation tables;
+ - cmpverdict: a file-compare report turned into an exit status.
+Each program has a manual page; dosbatch(7) describes what they share.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
