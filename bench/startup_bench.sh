@@ -8,21 +8,12 @@
 #   BIN_DIR=build/default bash bench/startup_bench.sh [RUNS]
 #
 # BIN_DIR is a build folder or the folder the programs are installed in; RUNS defaults to 300.
-set -eu
-: "${BIN_DIR:?BIN_DIR must name the build folder or the folder the programs are installed in}"
 runs=${1:-300}
-BIN_DIR=$(cd "$BIN_DIR" && pwd)
-examples=$(cd "$(dirname "$0")/../examples" && pwd)
-
-program() {
-  if [ -f "$BIN_DIR/$1/$1" ]; then echo "$BIN_DIR/$1/$1"; else echo "$BIN_DIR/$1"; fi
-}
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
-cp "$examples"/arraycalc/arraymap.in "$examples"/tabexport/*.IN "$examples"/semigroup/semigrp.in \
-  "$examples"/puzzlegen/picture.txt "$examples"/cmpverdict/same.txt .
+# shellcheck source=../examples/lib.sh
+source "$(dirname "$0")/../examples/lib.sh"
+enter_scratch "$examples_dir"/arraycalc/arraymap.in "$examples_dir"/tabexport/*.IN \
+  "$examples_dir"/semigroup/semigrp.in "$examples_dir"/puzzlegen/picture.txt \
+  "$examples_dir"/cmpverdict/same.txt
 printf 'picture.txt\n3\n' > answers.txt
 
 # Nanoseconds taken by RUNS runs of program $1 with standard input from $2 and arguments $3...,
