@@ -28,10 +28,11 @@ int run() {
     input_failure = stop;
   }
   // The answer file is created even when the input cannot be opened; the input's failure is
-  // then the one reported.
+  // then the one reported. An answer file that is the open input is refused, not emptied.
+  const common::NamedFile open_inputs[] = {input ? input->identity() : common::NamedFile{}};
   std::optional<common::FileSink> output_file;
   try {
-    output_file.emplace(arraycalc::kOutputName);
+    output_file.emplace(arraycalc::kOutputName, open_inputs);
   } catch (const common::Stop&) {
     if (!input_failure) throw;
   }

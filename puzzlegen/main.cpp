@@ -51,7 +51,9 @@ int main(int argc, char** argv) {
     screen.clear();
 
     common::FileSource picture_file = open_picture(picture_name.view());
-    common::FileSink puzzle_sink{std::string(puzzlegen::kPuzzleFileName)};
+    // A puzzle file that is the picture is refused, not emptied.
+    const common::NamedFile inputs[] = {picture_file.identity()};
+    common::FileSink puzzle_sink{std::string(puzzlegen::kPuzzleFileName), inputs};
     common::TextWriter puzzle_file(puzzle_sink);
     common::LineReader picture(picture_file);
     puzzlegen::cut_picture(picture, puzzle);

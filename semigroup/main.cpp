@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
   if (auto status = common::handle_arguments(argc, argv, kInfo)) return *status;
   try {
     common::FileSource input{std::string(semigroup::kInputName)};
-    common::FileSink output{std::string(semigroup::kOutputName)};
+    // An output that is the input is refused, not emptied.
+    const common::NamedFile inputs[] = {input.identity()};
+    common::FileSink output{std::string(semigroup::kOutputName), inputs};
     common::LineReader reader(input);
     // Declared after the sink, so that on a stop it writes out its buffer before the file closes.
     common::TextWriter writer(output);
