@@ -40,6 +40,12 @@ bool program_settings(const termios& t) {
 
 enum class JobControl { on, off };
 
+// How the shell starts the program: as a job of its own or not, and with one signal ignored.
+struct Start {
+  JobControl job_control = JobControl::on;
+  int ignored_signal = 0;
+};
+
 // One run of the program on a pseudo-terminal, in a scratch folder with a picture file, started by
 // a small shell on that terminal. With job control the program is the shell's foreground job:
 // when it stops, the shell takes the terminal back and reports the stop, and then brings the
@@ -48,8 +54,7 @@ enum class JobControl { on, off };
 // (orphaned), so job-control stops do not happen.
 class PtyRun {
  public:
-  explicit PtyRun(const std::string& picture, JobControl job_control = JobControl::on)
-      : job_control_(job_control) {
+  explicit PtyRun(const std::string& picture, Start start = {}) : start_(start) {
     std::string pattern = (fs::temp_directory_path() / "puzzlegen_pty.XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     dir_ = pattern;
@@ -177,7 +182,7 @@ class PtyRun {
     pid_t program = ::fork();
     if (program < 0) ::_exit(126);
     if (program == 0) start_program();
-    if (job_control_ == JobControl::on) ::setpgid(program, program);
+    if (start_.job_control == JobControl::on) ::setpgid(program, program);
     int pid = program;
     report(events, pid);
     for (;;) {
@@ -197,14 +202,18 @@ class PtyRun {
   }
 
   // The program, in the shell's child: in the foreground (with job control in its own process
-  // group), without core dumps; under AddressSanitizer the fatal signals are left to the
-  // program's own handlers.
+  // group), with every signal at its default action and unblocked but the one to ignore, without
+  // core dumps; under AddressSanitizer the fatal signals are left to the program's own handlers.
   [[noreturn]] void start_program() {
-    if (job_control_ == JobControl::on) {
+    if (start_.job_control == JobControl::on) {
       ::setpgid(0, 0);
       ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
     }
-    ::signal(SIGTTOU, SIG_DFL);
+    for (int number = 1; number < NSIG; ++number)
+      ::signal(number, number == start_.ignored_signal ? SIG_IGN : SIG_DFL);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     rlimit core{};
     ::getrlimit(RLIMIT_CORE, &core);
     core.rlim_cur = 0;
@@ -251,7 +260,7 @@ class PtyRun {
     }
   }
 
-  JobControl job_control_;
+  Start start_;
   fs::path dir_;
   int master_ = -1;
   int slave_ = -1;
@@ -466,7 +475,7 @@ TEST(PuzzlegenPty, StopAndResume) {
 
 // Without job control Ctrl-Z stops nothing: the program goes on with its own settings.
 TEST(PuzzlegenPty, CtrlZWithoutJobControlGoesOn) {
-  PtyRun run("AB\r\n", JobControl::off);
+  PtyRun run("AB\r\n", {.job_control = JobControl::off});
   ASSERT_TRUE(run.wait_for(kFilePrompt));
   run.type("pi");
   ASSERT_TRUE(run.wait_for(kFilePrompt + "pi"));
@@ -477,6 +486,18 @@ TEST(PuzzlegenPty, CtrlZWithoutJobControlGoesOn) {
   run.type("1\r");
   EXPECT_EQ(run.wait_exit(), 0);
   expect_dialogue(run.output, "pic.txt", "1");
+  EXPECT_TRUE(same_settings(run.before, run.after));
+}
+
+// A signal the program was started with ignored (nohup) stays ignored.
+TEST(PuzzlegenPty, SignalIgnoredAtStartStaysIgnored) {
+  PtyRun run("AB\r\n", {.ignored_signal = SIGHUP});
+  ASSERT_TRUE(run.wait_for(kFilePrompt));
+  run.signal(SIGHUP);
+  run.type("pic.txt\r");
+  ASSERT_TRUE(run.wait_for(kSizePrompt));
+  run.type("1\r");
+  EXPECT_EQ(run.wait_exit(), 0);
   EXPECT_TRUE(same_settings(run.before, run.after));
 }
 
