@@ -112,14 +112,11 @@ class PtyRun {
   // Waits for the program to end and gives its wait status (-1 when it does not end in time).
   int wait_status() {
     int status = 0;
-    while (next_event(status)) {
-      if (WIFSTOPPED(status)) return -1;
-      ended_ = true;
-      drain(0);
-      ::tcgetattr(slave_, &after);
-      return status;
-    }
-    return -1;
+    if (!next_event(status) || WIFSTOPPED(status)) return -1;
+    ended_ = true;
+    drain(0);
+    ::tcgetattr(slave_, &after);
+    return status;
   }
 
   // Waits for the program to end and gives its exit status, or 128 + the signal that ended it
