@@ -71,6 +71,8 @@ const Case kCases[] = {
      "\xe4-9![] = 5\n\xe4-9[] = 0\n"},
     {"a zero byte is a name character", "1 2\nA\0B 7 1 0\nA A\0B\n"s, "A[] = 0\nA\0B[] = 7\n"s},
     {"a name of 10 characters", "1 1\nABCDEFGHIJ 9 1 0\nABCDEFGHIJ\n", "ABCDEFGHIJ[] = 9\n"},
+    {"a name of 10 characters ends the input", "1 1\nABCDEFGHIJ 9 1 0\nABCDEFGHIJ",
+     "ABCDEFGHIJ[] = 9\n"},
     {"reference count 0", "1 0\nA 1 1 0\nA\n", ""},
     {"reference count negative", "1 -3\nA 1 1 0\nA\n", ""},
     {"declaration count 0", "0 2\nA 1 2\n", "A[] = 0\n1[] = 0\n"},
@@ -189,6 +191,9 @@ const StopCase kStops[] = {
     {"reference name too long", "1 3\nA 5 1 0\nA\nABCDEFGHIJKLMNOP\nA\n",
      arraycalc::kPlaceNameLength, "name \"ABCDEFGHIJ...\" is longer than 10 characters",
      "A[] = 5\n"},
+    // Refused at its 11th character, however long it goes on.
+    {"a name of 4 MiB", "0 1 " + std::string(4 << 20, 'N'), arraycalc::kPlaceNameLength,
+     "name \"NNNNNNNNNN...\" is longer than 10 characters", ""},
 };
 
 TEST(Calculate, StopsOnInputBeyondTheLimits) {

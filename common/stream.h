@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,8 @@ class FileSource : public Source {
   // Closes the file; a failure is a Stop at kPlaceClose.
   void close();
   const std::string& name() const { return name_; }
+  // The file's identity and name, for an output that must not be this input.
+  NamedFile identity() const { return {file_.identity(), name_}; }
 
  private:
   File file_;
@@ -69,9 +72,13 @@ class FileSink : public Sink {
  public:
   // Creates `path`; a failure is a Stop at kPlaceCreate naming the file.
   explicit FileSink(std::string path);
+  // Creates `path` unless it is the same file as one of `inputs`, which is then left as it is:
+  // a Stop with kErrorAccessDenied at kPlaceCreate naming `path`, whose detail names the input.
+  FileSink(std::string path, std::span<const NamedFile> inputs);
   void write(const char* data, std::size_t size) override;
   void close() override;
   const std::string& name() const { return name_; }
+  NamedFile identity() const { return {file_.identity(), name_}; }
 
  private:
   File file_;

@@ -68,19 +68,36 @@ bool WordReader::skip_blanks() {
 }
 
 bool WordReader::read_word(std::string& word) {
-  return read_word(word, std::string::npos);
-}
-
-bool WordReader::read_word(std::string& word, std::size_t limit) {
   word.clear();
   if (!skip_blanks()) return false;
-  while (word.size() < limit && available(1) > 0) {
+  while (available(1) > 0) {
     std::size_t start = pos_;
-    std::size_t stop = pos_ + std::min(len_ - pos_, limit - word.size());
+    while (pos_ < len_ && !is_blank(static_cast<unsigned char>(block_[pos_])))
+      ++pos_;
+    word.append(block_.get() + start, pos_ - start);
+    if (pos_ < len_) break;
+  }
+  return true;
+}
+
+bool WordReader::read_word(std::string& word, std::size_t limit, bool* went_on) {
+  word.clear();
+  *went_on = false;
+  if (!skip_blanks()) return false;
+  while (available(1) > 0) {
+    std::size_t start = pos_;
+    std::size_t room = limit - word.size();
+    std::size_t stop = len_ - pos_ > room ? pos_ + room : len_;
     while (pos_ < stop && !is_blank(static_cast<unsigned char>(block_[pos_])))
       ++pos_;
     word.append(block_.get() + start, pos_ - start);
-    if (pos_ < stop) break;
+    if (pos_ < stop) break;  // a blank ends the word
+    if (word.size() == limit) {
+      // The character after the limit settles whether the word went on; it is read, not taken.
+      int next = peek(0);
+      *went_on = next >= 0 && !is_blank(static_cast<unsigned char>(next));
+      break;
+    }
   }
   return true;
 }
@@ -90,27 +107,29 @@ bool WordReader::find_word(std::string_view target, std::size_t limit, std::stri
   for (;;) {
     while (pos_ < len_ && is_blank(static_cast<unsigned char>(block_[pos_])))
       ++pos_;
-    if (pos_ == len_ && !skip_blanks()) break;
+    if (pos_ == len_ && !skip_blanks()) {
+      word.clear();
+      return false;
+    }
     const char* start = block_.get() + pos_;
-    std::size_t room = std::min(len_ - pos_, limit);
+    std::size_t room = std::min(len_ - pos_, limit + 1);
     std::size_t size = 0;
     while (size < room && !is_blank(static_cast<unsigned char>(start[size])))
       ++size;
     if (size < room) {
       pos_ += size;
-      if (size == target.size() && size > 0 && start[0] == target[0] &&
+      if (size == target.size() && start[0] == target[0] &&
           std::memcmp(start, target.data(), size) == 0) {
         return true;
       }
       continue;
     }
-    // The word runs to the end of the block, or to the limit: taken the long way.
-    read_word(word, limit);
+    // The word runs to the end of the block, or past the limit: taken the long way.
+    bool went_on = false;
+    read_word(word, limit, &went_on);
+    if (went_on) return false;
     if (word == target) return true;
-    if (word.size() >= limit) return false;
   }
-  word.clear();
-  return false;
 }
 
 namespace {

@@ -26,12 +26,14 @@ class WordReader {
   // Skips blanks, then takes the longest run of non-blank characters into `word`. False (and
   // `word` empty) when the end of the input comes before any word character.
   bool read_word(std::string& word);
-  // The same, but takes at most `limit` characters: of a longer word `word` holds the first
-  // `limit`, and the rest stays unread.
-  bool read_word(std::string& word, std::size_t limit);
+  // Like read_word(), but takes at most `limit` characters of the word, so that a word of any
+  // length costs no more memory than the limit. *went_on tells whether the word goes on after
+  // them, which the next character shows: it is then a word character and stays unread, and no
+  // character after it is taken from the input.
+  bool read_word(std::string& word, std::size_t limit, bool* went_on);
   // Reads words until one equals `target`, comparing them where they stand: true when one does.
-  // False at the end of the input (with `word` empty), or at a word of `limit` characters or
-  // more, whose first `limit` are then in `word`. The words after the one found stay unread.
+  // False at the end of the input (`word` empty), or at a word longer than `limit`, whose first
+  // `limit` characters are then in `word`. The words after the one found stay unread.
   bool find_word(std::string_view target, std::size_t limit, std::string& word);
   // Skips blanks, then reads an optional sign and a number: "0x" or "0X" and hexadecimal digits,
   // "0" and octal digits, or decimal digits. The value is kept modulo 65536 as a signed 16-bit

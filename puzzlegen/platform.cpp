@@ -22,16 +22,54 @@ constexpr unsigned char kBackspace = 8;
 constexpr unsigned char kDelete = 127;
 constexpr unsigned char kEscape = 27;
 
-// What the signal handlers need: the settings to put back, and whether the break is under way.
+// What the signal handlers need: the settings to put back and the program's own, whether the
+// program wants its own settings on the terminal, whether they are on it now, and whether the
+// break is under way.
 struct termios saved_settings;
-volatile std::sig_atomic_t have_saved_settings = 0;
+struct termios editing_settings;
+volatile std::sig_atomic_t editing_wanted = 0;
+volatile std::sig_atomic_t editing_on = 0;
 volatile std::sig_atomic_t breaking = 0;
 
-const int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT};
+// Every signal the program can catch whose default action ends it, but for SIGINT, the break key;
+// the real-time signals SIGRTMIN to SIGRTMAX come on top. Each one puts the terminal back and then
+// ends the program by its default action, with a core dump where that action makes one.
+const int kFatalSignals[] = {
+    SIGHUP,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
+    SIGPIPE,   SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
 
-// Async-signal-safe.
+// The job-control signals that stop the program: Ctrl-Z, and a read or a change of the terminal
+// from the background. The terminal is put back while the program is stopped.
+const int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+// True when the program may change the terminal's settings now: it runs in the terminal's
+// foreground job, or the terminal is not its controlling terminal, so no job owns it. From the
+// background a change would stop the program (SIGTTOU) or, with that signal blocked, upset the
+// settings of the job in the foreground. Async-signal-safe; changes errno.
+bool may_set_terminal() {
+  pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
+  return foreground == ::getpgrp() || (foreground < 0 && errno == ENOTTY);
+}
+
+// Async-signal-safe; changes errno.
 void put_back_settings() {
-  if (have_saved_settings) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+  if (editing_on && may_set_terminal()) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+  editing_on = 0;
+}
+
+// Puts the program's own settings on the terminal if it wants them there and may set them.
+// Async-signal-safe; changes errno.
+void take_terminal() {
+  if (!editing_wanted || !may_set_terminal()) return;
+  editing_on = 1;  // first, so that a signal during the change puts the settings back
+  if (::tcsetattr(STDIN_FILENO, TCSANOW, &editing_settings) != 0) editing_on = 0;
 }
 
 // Async-signal-safe: writes what it can, ignoring failures.
@@ -57,22 +95,94 @@ extern "C" void on_interrupt(int) {
   break_now();
 }
 
-extern "C" void on_fatal_signal(int signal_number) {
-  put_back_settings();
-  ::signal(signal_number, SIG_DFL);
+// Unblocks the signal and raises it; with the default action in place it then takes effect.
+void raise_unblocked(int signal_number) {
+  sigset_t only;
+  ::sigemptyset(&only);
+  ::sigaddset(&only, signal_number);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
   ::raise(signal_number);
 }
 
-void install(int signal_number, void (*handler)(int)) {
+// Installs `handler` with every signal blocked while it runs, so that no other handler comes in
+// between. Async-signal-safe.
+void install(int signal_number, void (*handler)(int), int flags) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = handler;
-  ::sigemptyset(&action.sa_mask);
-  ::sigaddset(&action.sa_mask, SIGINT);
-  for (int other : kFatalSignals)
-    ::sigaddset(&action.sa_mask, other);
+  action.sa_flags = flags;
+  ::sigfillset(&action.sa_mask);
   ::sigaction(signal_number, &action, nullptr);
 }
+
+// A signal the program was started with ignored (nohup, a background job of a shell without job
+// control) stays ignored.
+void install_unless_ignored(int signal_number, void (*handler)(int), int flags) {
+  struct sigaction current;
+  if (::sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
+  install(signal_number, handler, flags);
+}
+
+constexpr int kFatalFlags = SA_RESETHAND | SA_ONSTACK;
+constexpr int kStopFlags = SA_RESETHAND | SA_RESTART;
+
+// SA_RESETHAND has put the default action back on entry. A fault (SIGSEGV, SIGBUS, SIGFPE, ...)
+// ends the program here as well: the raised signal takes effect before the handler returns.
+extern "C" void on_fatal_signal(int signal_number) {
+  put_back_settings();
+  raise_unblocked(signal_number);
+}
+
+// Stops the program with the terminal put back; once it goes on, the handler is in place again
+// before the program's settings are. When the stop does not happen (a job-control stop is dropped
+// in an orphaned process group), the program simply goes on with its settings.
+extern "C" void on_stop_signal(int signal_number) {
+  int saved_errno = errno;
+  put_back_settings();
+  raise_unblocked(signal_number);
+  install(signal_number, on_stop_signal, kStopFlags);
+  take_terminal();
+  errno = saved_errno;
+}
+
+// The program goes on after any stop, SIGSTOP included, after which the terminal may hold another
+// job's settings: the program's own go back on, if it is in the foreground. Nothing is redrawn.
+extern "C" void on_continue(int) {
+  int saved_errno = errno;
+  take_terminal();
+  errno = saved_errno;
+}
+
+// An alternate stack for the fatal signals, so that a stack overflow still puts the terminal back.
+// One already set (a sanitizer's) is kept.
+alignas(16) char alternate_stack[64 * 1024];
+
+void use_alternate_stack() {
+  stack_t current;
+  if (::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
+  stack_t stack;
+  std::memset(&stack, 0, sizeof stack);
+  stack.ss_sp = alternate_stack;
+  stack.ss_size = sizeof alternate_stack;
+  ::sigaltstack(&stack, nullptr);
+}
+
+// All signals blocked for as long as it exists, so that no handler sees the terminal's state half
+// changed.
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    sigset_t all;
+    ::sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &before_);
+  }
+  ~SignalsBlocked() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 [[noreturn]] void stop_on_errno(common::FileOp op, const char* name, common::Place place) {
   throw common::Stop(common::dos_error(errno, op), place, name);
@@ -92,16 +202,29 @@ void console_break() {
 }
 
 Terminal::Terminal() {
-  install(SIGINT, on_interrupt);
+  install(SIGINT, on_interrupt, 0);
   if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &saved_settings) != 0) return;
-  have_saved_settings = 1;
+  editing_settings = saved_settings;
+  editing_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  editing_settings.c_cc[VMIN] = 1;
+  editing_settings.c_cc[VTIME] = 0;
+
+  use_alternate_stack();
   for (int signal_number : kFatalSignals)
-    install(signal_number, on_fatal_signal);
-  struct termios editing = saved_settings;
-  editing.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  editing.c_cc[VMIN] = 1;
-  editing.c_cc[VTIME] = 0;
-  edits_lines_ = ::tcsetattr(STDIN_FILENO, TCSANOW, &editing) == 0;
+    install_unless_ignored(signal_number, on_fatal_signal, kFatalFlags);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+    install_unless_ignored(signal_number, on_fatal_signal, kFatalFlags);
+  for (int signal_number : kStopSignals)
+    install_unless_ignored(signal_number, on_stop_signal, kStopFlags);
+  install_unless_ignored(SIGCONT, on_continue, SA_RESTART);
+
+  // Started in the background, the program takes the terminal once it is brought to the
+  // foreground (SIGCONT); until then a read at the terminal stops it.
+  SignalsBlocked blocked;
+  editing_wanted = 1;
+  take_terminal();
+  edits_lines_ = editing_on || !may_set_terminal();
+  if (!edits_lines_) editing_wanted = 0;
 }
 
 Terminal::~Terminal() {
@@ -109,6 +232,8 @@ Terminal::~Terminal() {
 }
 
 void Terminal::restore() {
+  SignalsBlocked blocked;
+  editing_wanted = 0;
   put_back_settings();
 }
 

@@ -19,8 +19,11 @@ inline constexpr std::size_t kMaxConsoleLine = 126;  // characters in one consol
 // The terminal on standard input. While it exists, Ctrl-C (SIGINT) writes kBreakEcho to standard
 // output once and ends the program with kBreakStatus. When standard input is a terminal, its echo
 // and line editing are turned off, and its settings are put back at every exit: the destructor,
-// restore(), Ctrl-C, and SIGTERM, SIGHUP, SIGQUIT, SIGPIPE or SIGABRT (which then end the program
-// as they would have). Only one may exist at a time.
+// restore(), Ctrl-C, and every other signal whose default action ends the program, which then
+// ends it by that action (killed by the signal, with a core dump where the action makes one).
+// A job-control stop (Ctrl-Z, SIGTTIN, SIGTTOU) puts the settings back while the program is
+// stopped; when it goes on in the foreground (SIGCONT), its own are put on again. The program
+// changes the terminal only while it is in the foreground job. Only one may exist at a time.
 class Terminal {
  public:
   Terminal();

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,7 +18,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "puzzlegen/platform.h"
 #include "puzzlegen/screen_emulator.h"
 
 namespace {
@@ -30,10 +33,28 @@ bool same_settings(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// One run of the program on a pseudo-terminal, in a scratch folder with a picture file.
+// The settings the program puts on while it edits lines: no echo, no line editing of its own.
+bool program_settings(const termios& t) {
+  return (t.c_lflag & (ECHO | ICANON)) == 0;
+}
+
+enum class JobControl { on, off };
+
+// How the shell starts the program: as a job of its own or not, and with one signal ignored.
+struct Start {
+  JobControl job_control = JobControl::on;
+  int ignored_signal = 0;
+};
+
+// One run of the program on a pseudo-terminal, in a scratch folder with a picture file, started by
+// a small shell on that terminal. With job control the program is the shell's foreground job:
+// when it stops, the shell takes the terminal back and reports the stop, and then brings the
+// program back in the foreground (`fg`) or the background (`bg`) when the test says so. Without,
+// the program stays in the shell's process group, which has no parent outside it in the session
+// (orphaned), so job-control stops do not happen.
 class PtyRun {
  public:
-  explicit PtyRun(const std::string& picture) {
+  explicit PtyRun(const std::string& picture, Start start = {}) : start_(start) {
     std::string pattern = (fs::temp_directory_path() / "puzzlegen_pty.XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     dir_ = pattern;
@@ -43,31 +64,38 @@ class PtyRun {
       throw std::runtime_error("openpty failed");
     }
     ::tcgetattr(slave_, &before);
-    pid_ = ::fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
+    int events[2], commands[2];
+    if (::pipe(events) != 0 || ::pipe(commands) != 0) throw std::runtime_error("pipe failed");
+    shell_ = ::fork();
+    if (shell_ < 0) throw std::runtime_error("fork failed");
+    if (shell_ == 0) {
       ::close(master_);
-      if (::login_tty(slave_) != 0 || ::chdir(dir_.c_str()) != 0) ::_exit(126);
-      char* argv[] = {const_cast<char*>(PUZZLEGEN_PATH), nullptr};
-      ::execv(argv[0], argv);
-      ::_exit(127);
+      ::close(events[0]);
+      ::close(commands[1]);
+      run_shell(events[1], commands[0]);
     }
+    ::close(events[1]);
+    ::close(commands[0]);
+    events_ = events[0];
+    commands_ = commands[1];
+    int pid = 0;
+    if (!next_event(pid)) throw std::runtime_error("the shell did not start the program");
+    program_ = pid;
   }
 
   ~PtyRun() {
-    if (pid_ > 0 && !exited_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    ::close(master_);
-    ::close(slave_);
+    if (!ended_) ::kill(program_, SIGKILL);
+    ::kill(shell_, SIGKILL);
+    ::waitpid(shell_, nullptr, 0);
+    for (int fd : {master_, slave_, events_, commands_})
+      ::close(fd);
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
   }
 
   // Reads output until it holds `text` after position `from`; false after a few seconds without.
   bool wait_for(const std::string& text, std::size_t from = 0) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (output.find(text, from) == std::string::npos) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       drain(100);
@@ -75,26 +103,57 @@ class PtyRun {
     return true;
   }
 
-  void signal(int signal_number) { ::kill(pid_, signal_number); }
+  void signal(int signal_number) { ::kill(program_, signal_number); }
 
   void type(const std::string& keys) {
     ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
 
-  // Waits for the program to end and gives its exit status (-1 when it does not end in time).
-  int wait_exit() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // Waits for the program to end and gives its wait status (-1 when it does not end in time).
+  int wait_status() {
     int status = 0;
-    for (;;) {
-      drain(50);
-      pid_t done = ::waitpid(pid_, &status, WNOHANG);
-      if (done == pid_) break;
-      if (std::chrono::steady_clock::now() > deadline) return -1;
-    }
-    exited_ = true;
+    if (!next_event(status) || WIFSTOPPED(status)) return -1;
+    ended_ = true;
     drain(0);
     ::tcgetattr(slave_, &after);
+    return status;
+  }
+
+  // Waits for the program to end and gives its exit status, or 128 + the signal that ended it
+  // (-1 when it does not end in time).
+  int wait_exit() {
+    int status = wait_status();
+    if (status < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  // Waits for the program to stop and gives the signal that stopped it (-1 when it does not stop
+  // in time). The shell has then taken the terminal back.
+  int wait_stop() {
+    int status = 0;
+    if (!next_event(status) || !WIFSTOPPED(status)) return -1;
+    return WSTOPSIG(status);
+  }
+
+  // The shell's `fg` (the program gets the terminal back, then SIGCONT) or `bg` (SIGCONT alone).
+  void fg() { command('f'); }
+  void bg() { command('b'); }
+
+  termios settings() const {
+    termios now{};
+    ::tcgetattr(slave_, &now);
+    return now;
+  }
+  void set_settings(const termios& settings) { ::tcsetattr(slave_, TCSANOW, &settings); }
+
+  // Waits until the terminal's settings satisfy `holds`; false after a few seconds without.
+  bool wait_settings(bool (*holds)(const termios&)) {
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!holds(settings())) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      drain(10);
+    }
+    return true;
   }
 
   bool has(const std::string& name) const { return fs::exists(dir_ / name); }
@@ -111,6 +170,82 @@ class PtyRun {
   termios after{};
 
  private:
+  static constexpr auto kPatience = std::chrono::seconds(10);
+
+  // The shell, in the child: the session leader on the terminal, with the program as its one job.
+  [[noreturn]] void run_shell(int events, int commands) {
+    if (::login_tty(slave_) != 0) ::_exit(126);
+    ::signal(SIGTTOU, SIG_IGN);  // the shell hands the terminal over from the background
+    pid_t program = ::fork();
+    if (program < 0) ::_exit(126);
+    if (program == 0) start_program();
+    if (start_.job_control == JobControl::on) ::setpgid(program, program);
+    int pid = program;
+    report(events, pid);
+    for (;;) {
+      int status = 0;
+      if (::waitpid(program, &status, WUNTRACED) != program) ::_exit(126);
+      if (WIFSTOPPED(status)) ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+      report(events, status);
+      if (!WIFSTOPPED(status)) ::_exit(0);
+      char how = 0;
+      if (::read(commands, &how, 1) != 1) {
+        ::kill(program, SIGKILL);
+        ::_exit(126);
+      }
+      if (how == 'f') ::tcsetpgrp(STDIN_FILENO, program);
+      ::kill(-program, SIGCONT);
+    }
+  }
+
+  // The program, in the shell's child: in the foreground (with job control in its own process
+  // group), with every signal at its default action and unblocked but the one to ignore, without
+  // core dumps; under AddressSanitizer the fatal signals are left to the program's own handlers.
+  [[noreturn]] void start_program() {
+    if (start_.job_control == JobControl::on) {
+      ::setpgid(0, 0);
+      ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+    }
+    for (int number = 1; number < NSIG; ++number)
+      ::signal(number, number == start_.ignored_signal ? SIG_IGN : SIG_DFL);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    rlimit core{};
+    ::getrlimit(RLIMIT_CORE, &core);
+    core.rlim_cur = 0;
+    ::setrlimit(RLIMIT_CORE, &core);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string options = asan != nullptr ? std::string(asan) + ":" : std::string();
+    options += "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+    if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+    char* argv[] = {const_cast<char*>(PUZZLEGEN_PATH), nullptr};
+    ::execv(argv[0], argv);
+    ::_exit(127);
+  }
+
+  static void report(int events, int value) {
+    if (::write(events, &value, sizeof value) != sizeof value) ::_exit(126);
+  }
+
+  void command(char how) { ASSERT_EQ(::write(commands_, &how, 1), 1); }
+
+  // Waits for the shell's next report, reading the terminal's output meanwhile; false after a few
+  // seconds without one.
+  bool next_event(int& value) {
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (;;) {
+      drain(0);
+      pollfd p{events_, POLLIN, 0};
+      if (::poll(&p, 1, 20) > 0) {
+        if (::read(events_, &value, sizeof value) != sizeof value) return false;
+        return true;
+      }
+      if (std::chrono::steady_clock::now() > deadline) return false;
+    }
+  }
+
   void drain(int timeout_ms) {
     pollfd p{master_, POLLIN, 0};
     while (::poll(&p, 1, timeout_ms) > 0 && (p.revents & POLLIN)) {
@@ -122,16 +257,31 @@ class PtyRun {
     }
   }
 
+  Start start_;
   fs::path dir_;
   int master_ = -1;
   int slave_ = -1;
-  pid_t pid_ = -1;
-  bool exited_ = false;
+  int events_ = -1;
+  int commands_ = -1;
+  pid_t shell_ = -1;
+  pid_t program_ = -1;
+  bool ended_ = false;
 };
 
 const std::string kFilePrompt = "What is the puzzle file? ";
 const std::string kSizePrompt = "What is the puzzle size? ";
 const std::string kClear = "\x1b[H\x1b[2J";
+
+// The dialogue as the screen shows it before it is cleared: the two answers, each echoed once,
+// and the cursor at the start of the next line.
+void expect_dialogue(const std::string& output, const std::string& file, const std::string& size) {
+  ScreenEmulator dialogue;
+  dialogue.feed(output.substr(0, output.find(kClear)));
+  EXPECT_EQ(dialogue.row(1), kFilePrompt + file);
+  EXPECT_EQ(dialogue.row(2), kSizePrompt + size);
+  EXPECT_EQ(dialogue.cursor_row(), 3);
+  EXPECT_EQ(dialogue.cursor_column(), 1);
+}
 
 TEST(PuzzlegenPty, EditedAnswersAndProgressDisplay) {
   PtyRun run("ABCD\r\nEFGH\r\n");
@@ -148,12 +298,7 @@ TEST(PuzzlegenPty, EditedAnswersAndProgressDisplay) {
   run.type("\r");
   EXPECT_EQ(run.wait_exit(), 0);
 
-  ScreenEmulator dialogue;
-  dialogue.feed(run.output.substr(0, run.output.find(kClear)));
-  EXPECT_EQ(dialogue.row(1), kFilePrompt + "pic.txt");
-  EXPECT_EQ(dialogue.row(2), kSizePrompt + "2");
-  EXPECT_EQ(dialogue.cursor_row(), 3);
-  EXPECT_EQ(dialogue.cursor_column(), 1);
+  expect_dialogue(run.output, "pic.txt", "2");
 
   ScreenEmulator screen;
   screen.feed(run.output);
@@ -221,15 +366,191 @@ TEST(PuzzlegenPty, RuntimeStopRestoresTheTerminal) {
   EXPECT_TRUE(same_settings(run.before, run.after));
 }
 
-TEST(PuzzlegenPty, OtherSignalsRestoreTheTerminalAndEndAsBefore) {
+// Every signal the program can catch whose default action ends it, SIGINT (the break) aside.
+struct FatalSignal {
+  int number;
+  std::string name;
+};
+
+std::vector<FatalSignal> fatal_signals() {
+  std::vector<FatalSignal> signals = {
+      {SIGHUP, "SIGHUP"},   {SIGQUIT, "SIGQUIT"},     {SIGILL, "SIGILL"},
+      {SIGTRAP, "SIGTRAP"}, {SIGABRT, "SIGABRT"},     {SIGBUS, "SIGBUS"},
+      {SIGFPE, "SIGFPE"},   {SIGUSR1, "SIGUSR1"},     {SIGSEGV, "SIGSEGV"},
+      {SIGUSR2, "SIGUSR2"}, {SIGPIPE, "SIGPIPE"},     {SIGALRM, "SIGALRM"},
+      {SIGTERM, "SIGTERM"}, {SIGSTKFLT, "SIGSTKFLT"}, {SIGXCPU, "SIGXCPU"},
+      {SIGXFSZ, "SIGXFSZ"}, {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},
+      {SIGIO, "SIGIO"},     {SIGPWR, "SIGPWR"},       {SIGSYS, "SIGSYS"},
+  };
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
+    signals.push_back({number, "SIGRTMIN_plus_" + std::to_string(number - SIGRTMIN)});
+  return signals;
+}
+
+void PrintTo(const FatalSignal& signal, std::ostream* out) {
+  *out << signal.name;
+}
+
+class PuzzlegenPtyFatalSignal : public ::testing::TestWithParam<FatalSignal> {};
+
+// The terminal is put back, and the program ends by the signal's own default action.
+TEST_P(PuzzlegenPtyFatalSignal, PutsTheTerminalBackAndEndsByTheSignal) {
+  const int signal_number = GetParam().number;
   PtyRun run("AB\r\n");
   ASSERT_TRUE(run.wait_for(kFilePrompt));
   run.type("pic");
   ASSERT_TRUE(run.wait_for(kFilePrompt + "pic"));
-  run.signal(SIGTERM);
-  EXPECT_EQ(run.wait_exit(), 128 + SIGTERM);
-  EXPECT_EQ(run.output.find("^C"), std::string::npos);
+  ASSERT_TRUE(program_settings(run.settings()));
+  run.signal(signal_number);
+  int status = run.wait_status();
+  ASSERT_NE(status, -1) << "the program did not end";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "wait status " << status;
   EXPECT_TRUE(same_settings(run.before, run.after));
+  EXPECT_EQ(run.output.find("^C"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFatalSignal, PuzzlegenPtyFatalSignal,
+                         ::testing::ValuesIn(fatal_signals()),
+                         [](const ::testing::TestParamInfo<FatalSignal>& info) {
+                           return info.param.name;
+                         });
+
+// A stop puts the terminal back while the program is stopped; back in the foreground it has its
+// own settings again and the dialogue goes on where it was.
+TEST(PuzzlegenPty, StopAndResume) {
+  struct Case {
+    const char* name;
+    std::string stop_key;  // typed to stop the program; when empty, `stop_signal` is sent
+    int stop_signal;
+    bool via_background;  // `bg` first: the program stops again at its read, leaving the terminal
+  } cases[] = {
+      {"Ctrl-Z, fg", "\x1a", SIGTSTP, false}, {"Ctrl-Z, bg, fg", "\x1a", SIGTSTP, true},
+      {"SIGTTIN, fg", "", SIGTTIN, false},    {"SIGTTOU, fg", "", SIGTTOU, false},
+      {"SIGSTOP, fg", "", SIGSTOP, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyRun run("AB\r\n");
+    ASSERT_TRUE(run.wait_for(kFilePrompt));
+    run.type("pi");
+    ASSERT_TRUE(run.wait_for(kFilePrompt + "pi"));
+    if (c.stop_key.empty()) {
+      run.signal(c.stop_signal);
+    } else {
+      run.type(c.stop_key);
+    }
+    ASSERT_EQ(run.wait_stop(), c.stop_signal);
+    if (c.stop_signal == SIGSTOP) {
+      ASSERT_TRUE(program_settings(run.settings())) << "nothing can run at this stop";
+    } else {
+      EXPECT_TRUE(same_settings(run.before, run.settings())) << "put back while stopped";
+    }
+    // While the job is stopped the shell has settings of its own on the terminal.
+    termios shell = run.before;
+    shell.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    run.set_settings(shell);
+    if (c.via_background) {
+      run.bg();
+      ASSERT_EQ(run.wait_stop(), SIGTTIN);
+      EXPECT_TRUE(same_settings(shell, run.settings())) << "left alone from the background";
+    }
+    run.fg();
+    ASSERT_TRUE(run.wait_settings(program_settings));
+    std::size_t resumed = run.output.size();
+    run.type("c.txt");
+    ASSERT_TRUE(run.wait_for("c.txt", resumed));
+    run.type("\r");
+    ASSERT_TRUE(run.wait_for(kSizePrompt));
+    run.type("1\r");
+    EXPECT_EQ(run.wait_exit(), 0);
+
+    expect_dialogue(run.output, "pic.txt", "1");
+    EXPECT_EQ(run.file("puzzle.in").substr(0, 7), "1 1 2\r\n");
+    EXPECT_TRUE(same_settings(run.before, run.after));
+  }
+}
+
+// Without job control Ctrl-Z stops nothing: the program goes on with its own settings.
+TEST(PuzzlegenPty, CtrlZWithoutJobControlGoesOn) {
+  PtyRun run("AB\r\n", {.job_control = JobControl::off});
+  ASSERT_TRUE(run.wait_for(kFilePrompt));
+  run.type("pi");
+  ASSERT_TRUE(run.wait_for(kFilePrompt + "pi"));
+  run.type(
+      "\x1a"
+      "c.txt\r");
+  ASSERT_TRUE(run.wait_for(kSizePrompt));
+  run.type("1\r");
+  EXPECT_EQ(run.wait_exit(), 0);
+  expect_dialogue(run.output, "pic.txt", "1");
+  EXPECT_TRUE(same_settings(run.before, run.after));
+}
+
+// A signal the program was started with ignored (nohup) stays ignored.
+TEST(PuzzlegenPty, SignalIgnoredAtStartStaysIgnored) {
+  PtyRun run("AB\r\n", {.ignored_signal = SIGHUP});
+  ASSERT_TRUE(run.wait_for(kFilePrompt));
+  run.signal(SIGHUP);
+  run.type("pic.txt\r");
+  ASSERT_TRUE(run.wait_for(kSizePrompt));
+  run.type("1\r");
+  EXPECT_EQ(run.wait_exit(), 0);
+  EXPECT_TRUE(same_settings(run.before, run.after));
+}
+
+volatile bool keep_going = true;
+
+int overflow_stack(int depth) {
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  frame[1] = 0;
+  if (keep_going) frame[1] = static_cast<char>(overflow_stack(depth + 1));
+  return frame[0] + frame[1];
+}
+
+// A stack overflow still puts the terminal back: the handler runs on a stack of its own.
+TEST(PuzzlegenPty, StackOverflowPutsTheTerminalBack) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before{};
+  ::tcgetattr(slave, &before);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(slave, STDIN_FILENO);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_CORE, &limit);
+    limit.rlim_cur = 0;
+    ::setrlimit(RLIMIT_CORE, &limit);
+    ::getrlimit(RLIMIT_STACK, &limit);
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 8 << 20);
+    ::setrlimit(RLIMIT_STACK, &limit);
+    puzzlegen::Terminal terminal;
+    if (!terminal.edits_lines() || !program_settings([] {
+          termios now{};
+          ::tcgetattr(STDIN_FILENO, &now);
+          return now;
+        }())) {
+      ::_exit(125);
+    }
+    ::_exit(overflow_stack(1));
+  }
+  int status = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      FAIL() << "the child did not end";
+    }
+    ::poll(nullptr, 0, 10);
+  }
+  termios after{};
+  ::tcgetattr(slave, &after);
+  ::close(master);
+  ::close(slave);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << "wait status " << status;
+  EXPECT_TRUE(same_settings(before, after));
 }
 
 // Ctrl-C while the answers come from a pipe: the same break, without a terminal to restore.

@@ -25,6 +25,7 @@ class FileInput : public Input {
   void rewind() override { file_.rewind(); }
   void seek(std::uint64_t offset) override { file_.seek(offset); }
   void close() override { file_.close(); }
+  common::NamedFile identity() const { return file_.identity(); }
 
  private:
   common::FileSource file_;
@@ -107,8 +108,9 @@ common::Stop word_too_long(std::string_view file, std::string_view word) {
 }
 
 bool read_word(common::WordReader& reader, std::string_view file, std::string& word) {
-  if (!reader.read_word(word, kMaxWordBytes + 1)) return false;
-  if (word.size() > kMaxWordBytes) throw word_too_long(file, word);
+  bool went_on = false;
+  if (!reader.read_word(word, kMaxWordBytes, &went_on)) return false;
+  if (went_on) throw word_too_long(file, word);
   return true;
 }
 
@@ -624,14 +626,47 @@ class IndexedExport : public ResultExport {
   std::unique_ptr<DumpReader> dump_;
   FieldOutput out_;
 };
+// The entry of `files` with the name `name`, or the end.
+std::vector<common::NamedFile>::iterator find_named(std::vector<common::NamedFile>& files,
+                                                    std::string_view name) {
+  return std::find_if(files.begin(), files.end(),
+                      [&](const common::NamedFile& file) { return file.name == name; });
+}
+
 }  // namespace
 
 std::unique_ptr<Input> FolderFiles::open_input(std::string_view name) {
-  return std::make_unique<FileInput>(std::string(name));
+  auto input = std::make_unique<FileInput>(std::string(name));
+  common::NamedFile opened = input->identity();
+  for (const common::NamedFile& output : created_) {
+    if (opened.id && opened.id == output.id) {
+      throw common::Stop(common::kErrorAccessDenied, common::kPlaceOpen, opened.name,
+                         "is the same file as the output " + output.name);
+    }
+  }
+  auto earlier = find_named(opened_, name);
+  if (earlier != opened_.end()) {
+    *earlier = std::move(opened);
+  } else {
+    opened_.push_back(std::move(opened));
+  }
+  return input;
 }
 
 std::unique_ptr<common::Sink> FolderFiles::create_output(std::string_view name) {
-  return std::make_unique<common::FileSink>(std::string(name));
+  // Each input as it stands: as it was opened, or, when it is read only later, the file its
+  // name leads to now.
+  std::vector<common::NamedFile> inputs;
+  for (std::string_view input : {kTablesFile, kDescribeFile, kDispatchInFile}) {
+    auto opened = find_named(opened_, input);
+    inputs.push_back(
+        opened != opened_.end()
+            ? *opened
+            : common::NamedFile{common::path_identity(std::string(input)), std::string(input)});
+  }
+  auto output = std::make_unique<common::FileSink>(std::string(name), inputs);
+  created_.push_back(output->identity());
+  return output;
 }
 
 std::unique_ptr<Input> MemoryFiles::open_input(std::string_view name) {
@@ -695,8 +730,8 @@ int run(Files& files, const Warning& warn, const ExportMaker& make_export) {
 
 bool find_description(common::WordReader& describe, std::string_view table_name,
                       std::string& word) {
-  if (describe.find_word(table_name, kMaxWordBytes + 1, word)) return true;
-  if (word.size() > kMaxWordBytes) throw word_too_long(kDescribeFile, word);
+  if (describe.find_word(table_name, kMaxWordBytes, word)) return true;
+  if (!word.empty()) throw word_too_long(kDescribeFile, word);
   return false;
 }
 

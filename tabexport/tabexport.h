@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/file.h"
 #include "common/stop.h"
 #include "common/stream.h"
 #include "common/text_writer.h"
@@ -64,8 +65,8 @@ inline constexpr common::Place kPlaceWordTooLong{common::kSegmentProgram, 0x0202
 inline constexpr std::size_t kMaxWordBytes = 65536;
 inline constexpr std::size_t kShownNameBytes = 64;
 
-// The description of one table. Names are kept whole, whatever their length; the strings keep
-// their capacity from one table to the next.
+// The description of one table. Names are kept whole (a word is at most kMaxWordBytes long); the
+// strings keep their capacity from one table to the next.
 struct TableDescription {
   std::string table_name;
   std::int16_t column_count = 0;
@@ -94,11 +95,18 @@ class Files {
   virtual std::unique_ptr<common::Sink> create_output(std::string_view name) = 0;
 };
 
-// The files of the current folder.
+// The files of the current folder. An output is never one of the inputs: creating it would
+// empty the input, and reading it would read what the run writes. So an output that is the same
+// file as an input, an open one or one still to be read, is refused before it is emptied, and an
+// input that turns out to be an output when it is opened is refused too.
 class FolderFiles : public Files {
  public:
   std::unique_ptr<Input> open_input(std::string_view name) override;
   std::unique_ptr<common::Sink> create_output(std::string_view name) override;
+
+ private:
+  std::vector<common::NamedFile> opened_;   // the latest opening of each input
+  std::vector<common::NamedFile> created_;  // the outputs
 };
 
 // Files held in memory: `inputs` are the files that exist, and every output created lands in

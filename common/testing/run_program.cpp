@@ -125,6 +125,14 @@ void expect_standard_arguments(const std::string& program, const std::string& na
   ProgramRun help = run_program(program, input);
   EXPECT_EQ(help.exit_status, 0);
   EXPECT_EQ(help.out.rfind("Usage: " + name, 0), 0u) << help.out;
+  const std::string see = "See " + name + "(1).\n";
+  EXPECT_TRUE(help.out.size() >= see.size() &&
+              help.out.compare(help.out.size() - see.size(), see.size(), see) == 0)
+      << help.out;
+  for (std::size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    EXPECT_LE(end - start, 80u) << "--help line too long: " << help.out.substr(start, end - start);
+  }
   expect_no_outputs(help, "--help");
 
   input.args = {"--version"};
