@@ -98,15 +98,16 @@ std::string shown(std::string_view name) {
   return text;
 }
 
-// Reads the next word of `file` (TABLES.IN or DESCRIBE.IN) into `word`; false at the end of the
-// file. A word longer than kMaxWordBytes, which no table or column name can be, is a Stop, read
-// only as far as that takes.
+// The stop for a word of `file` longer than kMaxWordBytes, of which `word` holds the first ones.
 common::Stop word_too_long(std::string_view file, std::string_view word) {
   return common::Stop(
       common::kErrorRange, kPlaceWordTooLong, std::string(file),
       "word " + shown(word) + " is longer than " + std::to_string(kMaxWordBytes) + " bytes");
 }
 
+// Reads the next word of `file` (TABLES.IN or DESCRIBE.IN) into `word`; false at the end of the
+// file. A word longer than kMaxWordBytes, which no table or column name can be, is a Stop, read
+// only as far as that takes.
 bool read_word(common::WordReader& reader, std::string_view file, std::string& word) {
   bool went_on = false;
   if (!reader.read_word(word, kMaxWordBytes, &went_on)) return false;
