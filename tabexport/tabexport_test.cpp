@@ -438,6 +438,69 @@ class FailingFiles : public tabexport::MemoryFiles {
   }
 };
 
+// Memory files of which EXPORT.OUT takes `room` bytes, then fails as a full disk does.
+class FullDiskFiles : public tabexport::MemoryFiles {
+ public:
+  std::size_t room = 0;
+  std::unique_ptr<common::Sink> create_output(std::string_view name) override {
+    std::unique_ptr<common::Sink> sink = MemoryFiles::create_output(name);
+    if (name != tabexport::kExportFile) return sink;
+    return std::make_unique<FullSink>(std::move(sink), room);
+  }
+
+ private:
+  class FullSink : public common::Sink {
+   public:
+    FullSink(std::unique_ptr<common::Sink> sink, std::size_t room)
+        : sink_(std::move(sink)), room_(room) {}
+    void write(const char* data, std::size_t size) override {
+      std::size_t n = std::min(size, room_);
+      sink_->write(data, n);
+      room_ -= n;
+      if (n < size) {
+        throw common::Stop(common::kErrorDiskFull, common::kPlaceWrite,
+                           std::string(tabexport::kExportFile));
+      }
+    }
+    void close() override { sink_->close(); }
+
+   private:
+    std::unique_ptr<common::Sink> sink_;
+    std::size_t room_;
+  };
+};
+
+TEST(ExportResults, FullDiskStopsWhereTheTwoPassExportStops) {
+  // Many tables, whose exports pass the writer's buffer now within a table, now between two: the
+  // disk fills at various points, and both outputs hold what they hold with the two-pass export.
+  std::string tables;
+  std::string describe;
+  std::string dump;
+  for (int t = 0; t < 300; ++t) {
+    std::string name = "T" + std::to_string(t);
+    tables += name + " ";
+    describe += name + " A NUMBER B VARCHAR 80 # ";
+    dump += name + "\r\n";
+    for (int r = 0; r < t % 40; ++r)
+      dump += std::to_string(r) + "\r\nvalue " + name + "\r\n";
+    dump += "#\r\n";
+  }
+  const std::size_t full = run_in_memory(tables, describe, dump).export_out.size();
+  ASSERT_GT(full, 2 * 65536u);
+  for (std::size_t room : {std::size_t{0}, std::size_t{100}, std::size_t{65535}, std::size_t{65536},
+                           std::size_t{65537}, std::size_t{100000}, full - 1, full}) {
+    FullDiskFiles files;
+    files.inputs = {{"TABLES.IN", tables}, {"DESCRIBE.IN", describe}, {"DISPATCH.IN", dump}};
+    files.room = room;
+    FullDiskFiles model_files = files;
+    MemoryRun run = run_files(files, tabexport::make_indexed_export);
+    EXPECT_EQ(run, run_files(model_files, tabexport::make_two_pass_export)) << room;
+    EXPECT_EQ(run.export_out.size(), room) << room;
+    EXPECT_EQ(run.stop, room < full ? "tabexport: EXPORT.OUT: disk full (error 101)\n" : "")
+        << room;
+  }
+}
+
 TEST(ExportResults, ReadFailureOfTablesMetAheadComesInItsPlace) {
   // The export reads ahead from A on and meets the failure after C; A, B and C still get their
   // turns, then the failure ends the run, as it does without reading ahead.
