@@ -102,15 +102,22 @@ const Case kCases[] = {
      "1\r\na\r\na\r\n\r\n  \x1a\r\n1\r\nb\r\nb\r\n", kOneA},
     {"Ctrl-Z after the last table line's entries makes the end test hold",
      "1\r\na\r\na \x1a\r\n1\r\nb\r\nb\r\n", kOneA},
-    {"Ctrl-Z among the entries is an entry, and so is every read after it",
+    {"Ctrl-Z among the entries is an ordinary entry, and reading goes on after it",
      "2\r\nab\r\na\x1a"
      "b\r\nba\r\n1\r\nc\r\nc\r\n",
-     block("S = {a,b}\n #|ab\n -+--\n a|a\x1a\n b|\x1a\x1a\n",
-           "NOT A SEMIGROUP: a#b = \x1a  WHICH IS NOT AN ELEMENT OF THE SET")},
+     block("S = {a,b}\n #|ab\n -+--\n a|a\x1a\n b|ba\n",
+           "NOT A SEMIGROUP: a#b = \x1a  WHICH IS NOT AN ELEMENT OF THE SET") +
+         block("S = {c}\n #|c\n -+-\n c|c\n", "COMMUTATIVE SEMIGROUP")},
+    // The skip stops before the Ctrl-Z; row b takes it and the CR after it, and the skip then
+    // takes the rest of the next line.
     {"Ctrl-Z among the ignored characters is the next line's first entry",
-     "2\r\nab\r\naa  \x1a\r\nbb\r\n",
-     block("S = {a,b}\n #|ab\n -+--\n a|aa\n b|\x1a\x1a\n",
-           "NOT A SEMIGROUP: b#a = \x1a  WHICH IS NOT AN ELEMENT OF THE SET")},
+     "2\r\nab\r\naa  \x1a\r\nbb\r\n1\r\nc\r\nc\r\n",
+     block("S = {a,b}\n #|ab\n -+--\n a|aa\n b|\x1a\r\n",
+           "NOT A SEMIGROUP: b#a = \x1a  WHICH IS NOT AN ELEMENT OF THE SET") +
+         block("S = {c}\n #|c\n -+-\n c|c\n", "COMMUTATIVE SEMIGROUP")},
+    {"Ctrl-Z among the ignored characters of the element line is the first entry", "1\r\nc\x1a\r\n",
+     block("S = {c}\n #|c\n -+-\n c|\x1a\n",
+           "NOT A SEMIGROUP: c#c = \x1a  WHICH IS NOT AN ELEMENT OF THE SET")},
     {"the file ends inside a table", "2\r\nab\r\nab\r\n",
      block("S = {a,b}\n #|ab\n -+--\n a|ab\n b|\x1a\x1a\n",
            "NOT A SEMIGROUP: b#a = \x1a  WHICH IS NOT AN ELEMENT OF THE SET")},
