@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/message.h"
+
 namespace arraycalc {
 
 namespace {
@@ -32,13 +34,20 @@ std::string out_of_range(const char* what, std::int16_t value) {
          std::to_string(kMaxCount);
 }
 
+// The message for the dimension count of declaration `s`: the name shown escaped, without quotes.
+std::string dimension_count_text(const ArrayTables& tables, int s) {
+  std::string text = out_of_range("dimension count", tables.array_dims[s]) + " (array ";
+  common::append_escaped(text, tables.array_name[s].view());
+  return text + ")";
+}
+
 // Reads a name of at most MAX_NAME characters into `name`.
 void read_array_name(ItemReader& items, std::string& word, Name& name) {
   items.read_name(word);
   if (word.size() > MAX_NAME) {
     throw common::Stop(common::kErrorRange, kPlaceNameLength, kInputName,
-                       "name \"" + word.substr(0, MAX_NAME) + "...\" is longer than " +
-                           std::to_string(MAX_NAME) + " characters");
+                       "name " + common::quoted(word.substr(0, MAX_NAME) + "...") +
+                           " is longer than " + std::to_string(MAX_NAME) + " characters");
   }
   name = Name{};
   std::memcpy(name.text, word.data(), word.size());
@@ -124,8 +133,7 @@ void calculate(common::Source& input, common::TextWriter& output, ArrayTables& t
     const int dims = tables.array_dims[s];
     if (dims < 0 || dims > MAX_DIMS) {
       throw common::Stop(common::kErrorRange, kPlaceDimensionCount, kInputName,
-                         out_of_range("dimension count", tables.array_dims[s]) + " (array " +
-                             std::string(tables.array_name[s].view()) + ")");
+                         dimension_count_text(tables, s));
     }
     for (int p = 0; p < dims; ++p) {
       items.read_integer(tables.lower_bound[s][p]);

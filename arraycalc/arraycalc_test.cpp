@@ -6,6 +6,7 @@
 
 #include "common/stop.h"
 #include "common/stream.h"
+#include "common/testing/memory.h"
 #include "common/testing/run_program.h"
 #include "common/text_writer.h"
 
@@ -103,8 +104,8 @@ const Case kCases[] = {
 };
 
 std::string run_in_process(const std::string& input, ArrayTables& tables) {
-  common::MemorySource source(input);
-  common::StringSink sink;
+  common::testing::MemorySource source(input);
+  common::testing::StringSink sink;
   {
     common::TextWriter output(sink);
     arraycalc::calculate(source, output, tables);
@@ -189,12 +190,22 @@ const StopCase kStops[] = {
     {"reference name too long", "1 3\nA 5 1 0\nA\nABCDEFGHIJKLMNOP\nA\n",
      arraycalc::kPlaceNameLength, "name \"ABCDEFGHIJ...\" is longer than 10 characters",
      "A[] = 5\n"},
+    // Input bytes never reach the terminal raw: a NUL byte, an escape sequence and DEL are
+    // shown escaped, and the name is shown whole up to its cut.
+    {"a name holding a NUL byte", std::string("1 0\nAB\0CDEFGHIJK 0 1 0\n", 21),
+     arraycalc::kPlaceNameLength, "name \"AB\\x00CDEFGHI...\" is longer than 10 characters", ""},
+    {"a name holding an escape sequence", "1 0\n\x1b[2J\x1b[31mRED 0 1 0\n",
+     arraycalc::kPlaceNameLength, "name \"\\x1B[2J\\x1B[31mR...\" is longer than 10 characters",
+     ""},
+    {"escape and DEL in the name of a dimension count", "1 0\n\x1b]0;\x7f 0 1 11\n",
+     arraycalc::kPlaceDimensionCount, "dimension count 11 is outside 0 to 10 (array \\x1B]0;\\x7F)",
+     ""},
 };
 
 TEST(Calculate, StopsOnInputBeyondTheLimits) {
   for (const StopCase& c : kStops) {
-    common::MemorySource source(c.input);
-    common::StringSink sink;
+    common::testing::MemorySource source(c.input);
+    common::testing::StringSink sink;
     common::TextWriter output(sink);
     ArrayTables tables;
     try {

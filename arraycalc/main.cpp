@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   if (auto status = common::handle_arguments(argc, argv, kInfo)) return *status;
   try {
     return run();
-  } catch (const common::Stop& stop) {
-    return common::report_clear_stop(kInfo.name, stop);
+  } catch (...) {
+    return common::report_clear_stop(kInfo.name);
   }
 }

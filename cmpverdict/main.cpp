@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     common::LineReader report(input);
     return cmpverdict::report_says_equal(report) ? cmpverdict::kExitSame
                                                  : cmpverdict::kExitDifferent;
-  } catch (const common::Stop& stop) {
-    return common::report_runtime_stop(stop);
+  } catch (...) {
+    return common::report_runtime_stop();
   }
 }

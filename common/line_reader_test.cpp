@@ -7,12 +7,13 @@
 
 #include "common/stop.h"
 #include "common/stream.h"
+#include "common/testing/memory.h"
 #include "common/testing/trickle_source.h"
 
 namespace {
 
 using common::LineReader;
-using common::MemorySource;
+using common::testing::MemorySource;
 using common::testing::TrickleSource;
 
 // Runs a little script over the reader: c = read_char, s = skip_line, l = read_line(5),

@@ -1,7 +1,5 @@
 #include "common/stream.h"
 
-#include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "common/stop.h"
@@ -29,13 +27,6 @@ void FileSource::close() {
   if (int err = file_.close()) throw Stop(err, kPlaceClose, name_);
 }
 
-std::size_t MemorySource::read(char* buf, std::size_t cap) {
-  std::size_t n = std::min(cap, data_.size() - pos_);
-  if (n > 0) std::memcpy(buf, data_.data() + pos_, n);
-  pos_ += n;
-  return n;
-}
-
 FileSink::FileSink(std::string path) : name_(std::move(path)) {
   if (int err = File::create(name_, &file_)) throw Stop(err, kPlaceCreate, name_);
 }
@@ -46,6 +37,14 @@ void FileSink::write(const char* data, std::size_t size) {
 
 void FileSink::close() {
   if (int err = file_.close()) throw Stop(err, kPlaceClose, name_);
+}
+
+std::unique_ptr<Source> FolderFiles::open_input(std::string_view name) {
+  return std::make_unique<FileSource>(std::string(name));
+}
+
+std::unique_ptr<Sink> FolderFiles::create_output(std::string_view name) {
+  return std::make_unique<FileSink>(std::string(name));
 }
 
 }  // namespace common

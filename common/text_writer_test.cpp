@@ -7,11 +7,12 @@
 
 #include "common/stop.h"
 #include "common/stream.h"
+#include "common/testing/memory.h"
 
 namespace {
 
-using common::StringSink;
 using common::TextWriter;
+using common::testing::StringSink;
 
 TEST(TextWriter, LinesAndNumbers) {
   StringSink sink;

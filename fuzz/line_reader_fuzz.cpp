@@ -8,6 +8,7 @@
 #include "common/line_reader.h"
 #include "common/stop.h"
 #include "common/stream.h"
+#include "common/testing/memory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::size_t script_size = size > 0 ? data[0] % 32 : 0;
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* script = data + 1;
   std::string_view text(reinterpret_cast<const char*>(data + 1 + script_size),
                         size - 1 - script_size);
-  common::MemorySource source(text);
+  common::testing::MemorySource source(text);
   common::LineReader reader(source);
   char line[300];
   for (std::size_t step = 0; step < script_size; ++step) {

@@ -61,9 +61,9 @@ int main(int argc, char** argv) {
     puzzlegen::write_puzzle(puzzle, puzzle_file);
     picture_file.close();
     puzzle_file.close();
-  } catch (const common::Stop& stop) {
+  } catch (...) {
     terminal.restore();
-    return common::report_runtime_stop(stop);
+    return common::report_runtime_stop();
   }
   terminal.restore();
   return 0;

@@ -13,6 +13,7 @@
 #include "common/line_reader.h"
 #include "common/stop.h"
 #include "common/stream.h"
+#include "common/testing/memory.h"
 #include "common/testing/run_program.h"
 #include "common/text_writer.h"
 #include "puzzlegen/platform.h"
@@ -325,7 +326,7 @@ TEST(CutPicture, Table) {
     SCOPED_TRACE(c.name);
     auto puzzle = new_puzzle();
     puzzle->puzzle_size = static_cast<std::int16_t>(c.size);
-    common::MemorySource source(c.picture);
+    common::testing::MemorySource source(c.picture);
     common::LineReader reader(source);
     try {
       puzzlegen::cut_picture(reader, *puzzle);
@@ -353,7 +354,7 @@ TEST(CutPicture, LargestPuzzleFillsEveryCell) {
   std::string picture = make_picture(250, 120);
   auto puzzle = new_puzzle();
   puzzle->puzzle_size = 10;
-  common::MemorySource source(picture);
+  common::testing::MemorySource source(picture);
   common::LineReader reader(source);
   puzzlegen::cut_picture(reader, *puzzle);
   EXPECT_EQ(puzzle->piece_width, 25);
@@ -374,20 +375,20 @@ TEST(MeasurePicture, LongLinesAndLineCount) {
   // next line.
   auto puzzle = new_puzzle();
   std::string picture = std::string(255, 'a') + std::string(45, 'b') + "\r\nshort\r\n";
-  common::MemorySource source(picture);
+  common::testing::MemorySource source(picture);
   common::LineReader reader(source);
   puzzlegen::measure_picture(reader, *puzzle);
   EXPECT_EQ(puzzle->picture_width, 255);
   EXPECT_EQ(puzzle->picture_height, 2);
 
   std::string most = lines(32767, "x");
-  common::MemorySource most_source(most);
+  common::testing::MemorySource most_source(most);
   common::LineReader most_reader(most_source);
   puzzlegen::measure_picture(most_reader, *puzzle);
   EXPECT_EQ(puzzle->picture_height, 32767);
 
   std::string too_many = lines(32768, "x");
-  common::MemorySource too_many_source(too_many);
+  common::testing::MemorySource too_many_source(too_many);
   common::LineReader too_many_reader(too_many_source);
   try {
     puzzlegen::measure_picture(too_many_reader, *puzzle);
@@ -430,7 +431,7 @@ TEST(RunDialogue, Table) {
     auto puzzle = new_puzzle();
     puzzlegen::PictureName name{};
     RecordingScreen screen;
-    common::MemorySource source(c.console);
+    common::testing::MemorySource source(c.console);
     common::LineReader console(source);
     try {
       puzzlegen::run_dialogue(console, screen, name, *puzzle);
@@ -450,7 +451,7 @@ TEST(RunDialogue, NameKeepsAtMost255Characters) {
   auto puzzle = new_puzzle();
   puzzlegen::PictureName name{};
   RecordingScreen screen;
-  common::MemorySource source(text);
+  common::testing::MemorySource source(text);
   common::LineReader console(source);
   puzzlegen::run_dialogue(console, screen, name, *puzzle);
   EXPECT_EQ(name.view(), std::string(255, 'n'));
@@ -698,10 +699,10 @@ TEST(ShufflePieces, DrawOutsideThePuzzleStops) {
 std::string written(const std::string& picture, int size) {
   auto puzzle = new_puzzle();
   puzzle->puzzle_size = static_cast<std::int16_t>(size);
-  common::MemorySource source(picture);
+  common::testing::MemorySource source(picture);
   common::LineReader reader(source);
   puzzlegen::cut_picture(reader, *puzzle);
-  common::StringSink sink;
+  common::testing::StringSink sink;
   common::TextWriter out(sink);
   puzzlegen::write_puzzle(*puzzle, out);
   out.close();
@@ -751,7 +752,7 @@ TEST(WritePuzzle, BlocksRowByRowWithEdgeLines) {
   cd.left = 3;
   cd.bottom = 2;
   puzzle->grid.pieces[0][0].right = -3;
-  common::StringSink sink;
+  common::testing::StringSink sink;
   common::TextWriter out(sink);
   puzzlegen::write_puzzle(*puzzle, out);
   out.close();

@@ -34,18 +34,11 @@ int main(int argc, char** argv) {
     common::LineReader reader(input);
     // Declared after the sink, so that on a stop it writes out its buffer before the file closes.
     common::TextWriter writer(output);
-    try {
-      semigroup::check_sets(reader, writer);
-      input.close();
-    } catch (const common::Stop&) {
-      // The lines still buffered were written before the stop: when the disk cannot take them,
-      // that failure came first and is the one reported.
-      writer.flush();
-      throw;
-    }
+    semigroup::check_sets(reader, writer);
+    input.close();
     writer.close();
     return 0;
-  } catch (const common::Stop& stop) {
-    return common::report_runtime_stop(stop);
+  } catch (...) {
+    return common::report_runtime_stop();
   }
 }

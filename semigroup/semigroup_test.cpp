@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/stream.h"
+#include "common/testing/memory.h"
 #include "common/testing/run_program.h"
 
 namespace {
@@ -31,8 +32,8 @@ struct Outcome {
 };
 
 Outcome check(const std::string& input) {
-  common::MemorySource source(input);
-  common::StringSink sink;
+  common::testing::MemorySource source(input);
+  common::testing::StringSink sink;
   Outcome outcome;
   {
     common::LineReader in(source);
@@ -323,7 +324,7 @@ TEST(Verdict, MatchesReferenceOnRandomSets) {
 TEST(Verdict, WitnessPositions) {
   // b, a, b with x#y = x: closed and associative, so those two tests leave the positions as they
   // were; commutativity fails first at positions 1 and 2 (b#a = b, a#b = a).
-  common::MemorySource source("3\r\nbab\r\nbbb\r\naaa\r\nbbb\r\n");
+  common::testing::MemorySource source("3\r\nbab\r\nbbb\r\naaa\r\nbbb\r\n");
   common::LineReader in(source);
   semigroup::Set set;
   semigroup::read_elements(in, semigroup::read_count(in), set);

@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,41 +63,8 @@ struct TableDescription {
   std::array<std::int16_t, MAX_COLUMNS> column_lengths{};
 };
 
-// An input file, read from its beginning.
-class Input : public common::Source {
- public:
-  // Ends the reading; a failure is a Stop naming the file.
-  virtual void close() = 0;
-};
-
 // Where the program's files are: the current folder when the program runs, memory in tests.
-class Files {
- public:
-  virtual ~Files() = default;
-  // Opens the input `name`; a failure is a Stop naming the file, with kErrorFileNotFound when
-  // the file does not exist.
-  virtual std::unique_ptr<Input> open_input(std::string_view name) = 0;
-  // Creates the output `name`, replacing a file of that name; a failure is a Stop naming it.
-  virtual std::unique_ptr<common::Sink> create_output(std::string_view name) = 0;
-};
-
-// The files of the current folder.
-class FolderFiles : public Files {
- public:
-  std::unique_ptr<Input> open_input(std::string_view name) override;
-  std::unique_ptr<common::Sink> create_output(std::string_view name) override;
-};
-
-// Files held in memory: `inputs` are the files that exist, and every output created lands in
-// `outputs` (emptied at its creation).
-class MemoryFiles : public Files {
- public:
-  std::map<std::string, std::string, std::less<>> inputs;
-  std::map<std::string, std::string, std::less<>> outputs;
-
-  std::unique_ptr<Input> open_input(std::string_view name) override;
-  std::unique_ptr<common::Sink> create_output(std::string_view name) override;
-};
+using Files = common::Files;
 
 // Receives one line (without line end) for every table that is skipped for an unsafe name.
 using Warning = std::function<void(std::string_view line)>;

@@ -63,6 +63,20 @@ ProgramRun run_program(const std::string& program, const ProgramInput& input) {
     argv.push_back(arg.data());
   argv.push_back(nullptr);
 
+  std::vector<std::string> env_text;
+  for (char** var = environ; *var != nullptr; ++var) {
+    std::string_view entry = *var;
+    if (!input.env.count(std::string(entry.substr(0, entry.find('=')))))
+      env_text.emplace_back(entry);
+  }
+  for (const auto& [name, value] : input.env)
+    env_text.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (auto& entry : env_text)
+    envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string stdout_target = input.stdout_path ? *input.stdout_path : out_path.string();
+
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -70,7 +84,7 @@ ProgramRun run_program(const std::string& program, const ProgramInput& input) {
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
     int in_fd = input.stdin_path ? ::open(input.stdin_path->c_str(), O_RDONLY)
                                  : ::open(in_path.c_str(), O_RDONLY);
-    int out_fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out_fd = ::open(stdout_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in_fd < 0 || out_fd < 0 || err_fd < 0) ::_exit(126);
     ::dup2(in_fd, 0);
@@ -80,7 +94,8 @@ ProgramRun run_program(const std::string& program, const ProgramInput& input) {
     ::close(out_fd);
     ::close(err_fd);
     if (input.stdin_closed) ::close(0);
-    ::execv(argv[0], argv.data());
+    if (input.stdout_closed) ::close(1);
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   int status = 0;
@@ -115,31 +130,66 @@ std::string crlf(const std::string& text) {
 void expect_standard_arguments(const std::string& program, const std::string& name,
                                ProgramInput input, const std::string& stray,
                                const std::vector<std::string>& outputs) {
-  auto expect_no_outputs = [&](const ProgramRun& run, const std::string& arg) {
-    for (const std::string& output : outputs) {
-      EXPECT_EQ(run.files.count(output), 0u) << output << " created with " << arg;
-    }
+  const std::string usage = "Usage: " + name;
+  const std::string version = name + " " + SUITE_VERSION + "\n";
+  const std::string refused = name + ": unexpected argument '" + stray + "'";
+  struct Case {
+    std::vector<std::string> args;
+    int exit_status;
+    std::string out_begins;  // standard output begins with this (and is this for --version)
+    std::string err;         // standard error holds this; empty: standard error is empty
+    bool stdout_full = false;
+    bool stdout_closed = false;
+  } cases[] = {
+      {{"--help"}, 0, usage, ""},
+      {{"--version"}, 0, version, ""},
+      {{stray}, 2, "", refused},
+      {{stray, "--help"}, 2, "", refused},
+      {{"--help", stray}, 2, "", refused},
+      {{"--version", stray}, 2, "", refused},
+      {{"--", stray}, 2, "", refused},
+      {{"--help"}, 1, "", name + ": write error: No space left on device\n", true},
+      {{"--version"}, 1, "", name + ": write error: Bad file descriptor\n", false, true},
   };
+  for (const Case& c : cases) {
+    std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "") +
+                       (c.stdout_full     ? " >/dev/full"
+                        : c.stdout_closed ? " >&-"
+                                          : "");
+    input.args = c.args;
+    input.stdout_path = c.stdout_full ? std::optional<std::string>("/dev/full") : std::nullopt;
+    input.stdout_closed = c.stdout_closed;
+    ProgramRun run = run_program(program, input);
+    EXPECT_EQ(run.exit_status, c.exit_status) << what;
+    if (c.args == std::vector<std::string>{"--version"} && c.exit_status == 0) {
+      EXPECT_EQ(run.out, c.out_begins) << what;
+    } else {
+      EXPECT_EQ(run.out.rfind(c.out_begins, 0), 0u) << what << ": " << run.out;
+    }
+    if (c.err.empty()) {
+      EXPECT_EQ(run.err, "") << what;
+    } else if (c.err.back() == '\n') {
+      EXPECT_EQ(run.err, c.err) << what;
+    } else {
+      EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << what << ": " << run.err;
+      EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << what << ": one line";
+    }
+    for (const std::string& output : outputs) {
+      EXPECT_EQ(run.files.count(output), 0u) << output << " created with " << what;
+    }
+  }
 
-  input.args = {"--help"};
-  ProgramRun help = run_program(program, input);
-  EXPECT_EQ(help.exit_status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: " + name, 0), 0u) << help.out;
-  expect_no_outputs(help, "--help");
-
-  input.args = {"--version"};
-  ProgramRun version = run_program(program, input);
-  EXPECT_EQ(version.exit_status, 0);
-  EXPECT_EQ(version.out, name + " " + SUITE_VERSION + "\n");
-  expect_no_outputs(version, "--version");
-
-  input.args = {stray};
-  ProgramRun refused = run_program(program, input);
-  EXPECT_EQ(refused.exit_status, 2);
-  EXPECT_EQ(refused.out, "");
-  EXPECT_NE(refused.err.find(name + ": unexpected argument '" + stray + "'"), std::string::npos)
-      << refused.err;
-  expect_no_outputs(refused, stray);
+  // "--" alone, the end of the options with nothing after it, runs the program as without it.
+  input.args = {};
+  input.stdout_path.reset();
+  input.stdout_closed = false;
+  ProgramRun plain = run_program(program, input);
+  input.args = {"--"};
+  ProgramRun ended = run_program(program, input);
+  EXPECT_EQ(ended.exit_status, plain.exit_status);
+  EXPECT_EQ(ended.out, plain.out);
+  EXPECT_EQ(ended.err, plain.err);
+  EXPECT_EQ(ended.files, plain.files);
 }
 
 }  // namespace common::testing
