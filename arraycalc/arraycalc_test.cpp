@@ -290,4 +290,12 @@ TEST(ArraycalcProgram, Arguments) {
                                              "arraymap.in", {"arraymap.out"});
 }
 
+// Out of memory, wherever it happens, is the clear stop, with every finished line in the file.
+TEST(ArraycalcProgram, OutOfMemoryIsAClearStop) {
+  int stops = common::testing::expect_out_of_memory_stops(
+      ARRAYCALC_FAILING_MEMORY_PATH, with_input(with_two_arrays(3, "A 1 1\nB 2\nA 2 3\n")), 1, "",
+      "arraycalc: not enough memory (error 8)\n");
+  EXPECT_GT(stops, 0);
+}
+
 }  // namespace

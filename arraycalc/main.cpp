@@ -4,6 +4,7 @@
 
 #include "arraycalc/arraycalc.h"
 #include "common/args.h"
+#include "common/memory.h"
 #include "common/stop.h"
 #include "common/stream.h"
 #include "common/text_writer.h"
@@ -53,6 +54,7 @@ int run() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  common::prepare_clear_stop(kInfo.name);
   if (auto status = common::handle_arguments(argc, argv, kInfo)) return *status;
   try {
     return run();

@@ -98,4 +98,12 @@ TEST(CmpverdictProgram, Arguments) {
   common::testing::expect_standard_arguments(CMPVERDICT_PATH, "cmpverdict", input, "file.txt", {});
 }
 
+TEST(CmpverdictProgram, OutOfMemoryIsARuntimeStop) {
+  ProgramInput input;
+  input.stdin_data = "x\r\n" + kSame + "\r\n";
+  int stops = common::testing::expect_out_of_memory_stops(
+      CMPVERDICT_FAILING_MEMORY_PATH, input, 8, "Runtime error 008 at 0001:0007.\r\n", "");
+  EXPECT_GT(stops, 0);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "cmpverdict/cmpverdict.h"
 #include "common/args.h"
+#include "common/memory.h"
 #include "common/stop.h"
 #include "common/stream.h"
 
@@ -20,6 +21,7 @@ constexpr common::ProgramInfo kInfo{
 }  // namespace
 
 int main(int argc, char** argv) {
+  common::prepare_runtime_stop();
   if (auto status = common::handle_arguments(argc, argv, kInfo)) return *status;
   try {
     common::FileSource input(common::File(STDIN_FILENO), "standard input");

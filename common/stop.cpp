@@ -52,25 +52,29 @@ std::exception_ptr take_kept_failure() noexcept {
   return std::exchange(kept_failure, nullptr);
 }
 
+int write_runtime_stop(const Stop& stop, int fd) {
+  write_all(fd, runtime_error_message(stop).view());
+  return stop.code();
+}
+
+int write_clear_stop(std::string_view program, const Stop& stop, int fd) {
+  if (!stop.detail().empty()) {
+    warn(program, stop.file(), stop.detail(), fd);
+  } else {
+    char text[64];
+    int n = std::snprintf(text, sizeof text, "%s (error %d)", error_text(stop.code()), stop.code());
+    warn(program, stop.file(), std::string_view(text, static_cast<std::size_t>(n)), fd);
+  }
+  return 1;
+}
+
 int report_runtime_stop(int fd) {
-  return report_failure([fd](const Stop& stop) {
-    write_all(fd, runtime_error_message(stop).view());
-    return stop.code();
-  });
+  return report_failure([fd](const Stop& stop) { return write_runtime_stop(stop, fd); });
 }
 
 int report_clear_stop(std::string_view program, int fd) {
-  return report_failure([program, fd](const Stop& stop) {
-    if (!stop.detail().empty()) {
-      warn(program, stop.file(), stop.detail(), fd);
-    } else {
-      char text[64];
-      int n =
-          std::snprintf(text, sizeof text, "%s (error %d)", error_text(stop.code()), stop.code());
-      warn(program, stop.file(), std::string_view(text, static_cast<std::size_t>(n)), fd);
-    }
-    return 1;
-  });
+  return report_failure(
+      [program, fd](const Stop& stop) { return write_clear_stop(program, stop, fd); });
 }
 
 }  // namespace common

@@ -69,13 +69,17 @@ void keep_failure(std::exception_ptr failure) noexcept;
 // The failure kept, if any, which is then forgotten.
 std::exception_ptr take_kept_failure() noexcept;
 
+// Write the stop to `fd` as the two kinds of program report it, and give the exit status: the
+// run-time stop message and the error number; "PROGRAM: FILE: DETAIL", or "PROGRAM: FILE: TEXT
+// (error N)" for a stop without a detail, by warn(), and 1. Neither needs memory.
+int write_runtime_stop(const Stop& stop, int fd);
+int write_clear_stop(std::string_view program, const Stop& stop, int fd);
+
 // For main's catch block (catch (...)): reports the failure that ended the run (a kept one before
 // the exception being handled) and gives the exit status. Running out of memory is the stop
 // kErrorNotEnoughMemory at kPlaceMemory; an exception of any other kind is thrown on.
-//
-// report_runtime_stop() writes the run-time stop message to standard output and gives the error
-// number. report_clear_stop() writes "PROGRAM: FILE: DETAIL", or "PROGRAM: FILE: TEXT (error N)"
-// for a stop without a detail, to `fd` (standard error) by warn(), and gives 1.
+// report_runtime_stop() writes it to standard output by write_runtime_stop(), report_clear_stop()
+// to standard error by write_clear_stop().
 int report_runtime_stop(int fd = 1);
 int report_clear_stop(std::string_view program, int fd = 2);
 

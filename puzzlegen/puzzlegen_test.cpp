@@ -988,4 +988,13 @@ TEST(PuzzlegenProgram, Arguments) {
                                              "pic.txt", {"puzzle.in"});
 }
 
+// Out of memory, wherever it happens, is the run-time stop 8; a 1 x 1 puzzle makes every complete
+// run the same.
+TEST(PuzzlegenProgram, OutOfMemoryIsARuntimeStop) {
+  int stops = common::testing::expect_out_of_memory_stops(
+      PUZZLEGEN_FAILING_MEMORY_PATH, answers("pic.txt\n1\n", {{"pic.txt", "AB\r\nCD\r\n"}}), 8,
+      "Runtime error 008 at 0001:0007.\r\n", "");
+  EXPECT_GT(stops, 0);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "common/args.h"
 #include "common/line_reader.h"
+#include "common/memory.h"
 #include "common/stop.h"
 #include "common/stream.h"
 #include "common/text_writer.h"
@@ -27,6 +28,7 @@ constexpr common::ProgramInfo kInfo{
 }  // namespace
 
 int main(int argc, char** argv) {
+  common::prepare_runtime_stop();
   if (auto status = common::handle_arguments(argc, argv, kInfo)) return *status;
   try {
     common::FileSource input{std::string(semigroup::kInputName)};

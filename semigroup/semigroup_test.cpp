@@ -457,4 +457,13 @@ TEST(SemigroupProgram, Arguments) {
                                              {kOut});
 }
 
+// Out of memory, wherever it happens, is the run-time stop 8, with the finished blocks in the file.
+TEST(SemigroupProgram, OutOfMemoryIsARuntimeStop) {
+  ProgramInput input;
+  input.files = {{kIn, kFourInput}};
+  int stops = common::testing::expect_out_of_memory_stops(
+      SEMIGROUP_FAILING_MEMORY_PATH, input, 8, "Runtime error 008 at 0001:0007.\r\n", "");
+  EXPECT_GT(stops, 0);
+}
+
 }  // namespace

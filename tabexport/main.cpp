@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/args.h"
+#include "common/memory.h"
 #include "common/message.h"
 #include "common/stop.h"
 #include "tabexport/tabexport.h"
@@ -27,6 +28,7 @@ constexpr common::ProgramInfo kInfo{
 }  // namespace
 
 int main(int argc, char** argv) {
+  common::prepare_clear_stop(kProgram);
   if (auto status = common::handle_arguments(argc, argv, kInfo)) return *status;
   try {
     common::FolderFiles files;

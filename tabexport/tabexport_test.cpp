@@ -461,4 +461,12 @@ TEST(TabexportProgram, Arguments) {
                                              "TABLES.IN", {"DISPATCH.OUT", "EXPORT.OUT"});
 }
 
+// Out of memory, wherever it happens, is the clear stop, with every finished line in the files.
+TEST(TabexportProgram, OutOfMemoryIsAClearStop) {
+  int stops =
+      common::testing::expect_out_of_memory_stops(TABEXPORT_FAILING_MEMORY_PATH, example_files(), 1,
+                                                  "", "tabexport: not enough memory (error 8)\n");
+  EXPECT_GT(stops, 0);
+}
+
 }  // namespace

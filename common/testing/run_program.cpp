@@ -192,4 +192,42 @@ void expect_standard_arguments(const std::string& program, const std::string& na
   EXPECT_EQ(ended.files, plain.files);
 }
 
+int expect_out_of_memory_stops(const std::string& program, ProgramInput input, int stop_status,
+                               const std::string& stop_out, const std::string& stop_err) {
+  constexpr int kMostRuns = 2000;
+  input.env["FAIL_ALLOCATION"] = "0";
+  const ProgramRun complete = run_program(program, input);
+  // `text` is the beginning of `whole`, then `tail`.
+  auto begins_then = [](const std::string& text, const std::string& whole,
+                        const std::string& tail) {
+    return text.size() >= tail.size() && text.ends_with(tail) &&
+           whole.starts_with(text.substr(0, text.size() - tail.size()));
+  };
+  for (int n = 1; n <= kMostRuns; ++n) {
+    input.env["FAIL_ALLOCATION"] = std::to_string(n);
+    ProgramRun run = run_program(program, input);
+    if (run.exit_status == complete.exit_status && run.out == complete.out &&
+        run.err == complete.err && run.files == complete.files) {
+      return n - 1;
+    }
+    const std::string what = "allocation " + std::to_string(n) + " failing";
+    EXPECT_EQ(run.exit_status, stop_status) << what << "; out: " << run.out << "; err: " << run.err;
+    EXPECT_TRUE(begins_then(run.out, complete.out, stop_out)) << what << ": " << run.out;
+    EXPECT_TRUE(begins_then(run.err, complete.err, stop_err)) << what << ": " << run.err;
+    for (const auto& [name, text] : run.files) {
+      auto whole = complete.files.find(name);
+      if (whole == complete.files.end()) {
+        ADD_FAILURE() << what << ": " << name << " left behind";
+        continue;
+      }
+      EXPECT_TRUE(whole->second.starts_with(text)) << what << ": " << name << " holds " << text;
+      EXPECT_TRUE(text.empty() || text.ends_with("\r\n") || text == whole->second)
+          << what << ": " << name << " ends inside a line: " << text;
+    }
+    if (::testing::Test::HasFailure()) return n;
+  }
+  ADD_FAILURE() << "still running out of memory after " << kMostRuns << " allocations";
+  return kMostRuns;
+}
+
 }  // namespace common::testing

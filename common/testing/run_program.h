@@ -48,4 +48,14 @@ void expect_standard_arguments(const std::string& program, const std::string& na
                                ProgramInput input, const std::string& stray,
                                const std::vector<std::string>& outputs);
 
+// Runs `program`, a build with the failing allocator (NAME_failing_memory), on `input` with its
+// N-th allocation and every later one failing, for N = 1, 2, ... until a run needs fewer
+// allocations than N and ends as a run without failures does. Every other run must end with
+// exit status `stop_status`, with `stop_out` after the standard output and `stop_err` after the
+// standard error that the complete run had begun to write, and with every output file holding
+// the first whole lines of what the complete run wrote to it. Gives the number of runs that
+// stopped.
+int expect_out_of_memory_stops(const std::string& program, ProgramInput input, int stop_status,
+                               const std::string& stop_out, const std::string& stop_err);
+
 }  // namespace common::testing
