@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "common/stop.h"
 #include "common/stream.h"
+#include "common/testing/expect_stop.h"
 #include "common/testing/memory.h"
 #include "common/testing/run_program.h"
 #include "common/text_writer.h"
@@ -17,6 +19,7 @@ using arraycalc::ArrayTables;
 using common::testing::crlf;
 using common::testing::ProgramInput;
 using common::testing::run_program;
+using common::testing::stops_with;
 
 // A at 1000, element size 2, dimensions 1..10 and 1..20; B at 0, element size 4, one dimension
 // -5..5.
@@ -208,15 +211,12 @@ TEST(Calculate, StopsOnInputBeyondTheLimits) {
     common::testing::StringSink sink;
     common::TextWriter output(sink);
     ArrayTables tables;
-    try {
-      arraycalc::calculate(source, output, tables);
-      ADD_FAILURE() << c.name << ": no stop";
-    } catch (const common::Stop& stop) {
-      EXPECT_EQ(stop.code(), common::kErrorRange) << c.name;
-      EXPECT_EQ(stop.place(), c.place) << c.name;
-      EXPECT_EQ(stop.file(), "arraymap.in") << c.name;
-      EXPECT_EQ(stop.detail(), c.detail) << c.name;
-    }
+    std::optional<common::Stop> stop;
+    ASSERT_TRUE(stops_with([&] { arraycalc::calculate(source, output, tables); },
+                           common::kErrorRange, c.place, &stop))
+        << c.name;
+    EXPECT_EQ(stop->file(), "arraymap.in") << c.name;
+    EXPECT_EQ(stop->detail(), c.detail) << c.name;
     // The writer is still alive here: a finished line is in the sink without a further flush.
     EXPECT_EQ(sink.text(), crlf(c.output)) << c.name;
   }

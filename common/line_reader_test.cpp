@@ -7,6 +7,7 @@
 
 #include "common/stop.h"
 #include "common/stream.h"
+#include "common/testing/expect_stop.h"
 #include "common/testing/memory.h"
 #include "common/testing/trickle_source.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 using common::LineReader;
 using common::testing::MemorySource;
+using common::testing::stops_with;
 using common::testing::TrickleSource;
 
 // Runs a little script over the reader: c = read_char, s = skip_line, l = read_line(5),
@@ -132,13 +134,9 @@ TEST(LineReader, InvalidIntegerTokensStop) {
     std::string text = token + " 1";
     MemorySource source(text);
     LineReader reader(source);
-    try {
-      reader.read_integer();
-      ADD_FAILURE() << "no stop for \"" << token << "\"";
-    } catch (const common::Stop& stop) {
-      EXPECT_EQ(stop.code(), common::kErrorInvalidNumber) << token;
-      EXPECT_EQ(stop.place(), common::kPlaceReadInteger) << token;
-    }
+    EXPECT_TRUE(stops_with([&] { reader.read_integer(); }, common::kErrorInvalidNumber,
+                           common::kPlaceReadInteger))
+        << token;
   }
 }
 

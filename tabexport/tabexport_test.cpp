@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/stream.h"
+#include "common/testing/expect_stop.h"
 #include "common/testing/memory.h"
 #include "common/testing/run_program.h"
 #include "common/word_reader.h"
@@ -16,6 +17,7 @@ namespace {
 using common::testing::crlf;
 using common::testing::ProgramInput;
 using common::testing::run_program;
+using common::testing::stops_with;
 
 // The example run: two table names, two descriptions, the dump of one row of EMP.
 const std::string kTables = "EMP\r\nNOPE\r\n";
@@ -173,15 +175,11 @@ TEST(ReadColumns, MoreThanMaxColumnsIsAStopAndKeepsFinishedLines) {
   common::testing::MemoryFiles files;
   files.inputs["TABLES.IN"] = "T U";
   files.inputs["DESCRIBE.IN"] = "T A DATE # U" + columns(101) + " #";
-  try {
-    tabexport::run(files, [](std::string_view) {});
-    FAIL() << "no stop";
-  } catch (const common::Stop& stop) {
-    EXPECT_EQ(stop.code(), common::kErrorRange);
-    EXPECT_EQ(stop.place(), tabexport::kPlaceTooManyColumns);
-    EXPECT_EQ(stop.file(), "DESCRIBE.IN");
-    EXPECT_EQ(std::string(stop.what()), "table \"U\" has more than 100 columns");
-  }
+  std::optional<common::Stop> stop;
+  ASSERT_TRUE(stops_with([&] { tabexport::run(files, [](std::string_view) {}); },
+                         common::kErrorRange, tabexport::kPlaceTooManyColumns, &stop));
+  EXPECT_EQ(stop->file(), "DESCRIBE.IN");
+  EXPECT_EQ(stop->detail(), "table \"U\" has more than 100 columns");
   EXPECT_EQ(files.outputs["DISPATCH.OUT"], "SELECT (CHAR) A FROM T;\r\n");
   EXPECT_EQ(files.outputs["EXPORT.OUT"], "T(1)(0)\r\n");
 }
