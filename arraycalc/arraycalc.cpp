@@ -41,13 +41,15 @@ std::string dimension_count_text(const ArrayTables& tables, int s) {
   return text + ")";
 }
 
-// Reads a name of at most MAX_NAME characters into `name`.
+// Reads a name of at most MAX_NAME characters into `name`. A longer name is refused as soon as
+// its character after the limit is read.
 void read_array_name(ItemReader& items, std::string& word, Name& name) {
-  items.read_name(word);
-  if (word.size() > MAX_NAME) {
+  bool too_long = false;
+  items.read_name(word, MAX_NAME, &too_long);
+  if (too_long) {
     throw common::Stop(common::kErrorRange, kPlaceNameLength, kInputName,
-                       "name " + common::quoted(word.substr(0, MAX_NAME) + "...") +
-                           " is longer than " + std::to_string(MAX_NAME) + " characters");
+                       "name " + common::quoted(word + "...") + " is longer than " +
+                           std::to_string(MAX_NAME) + " characters");
   }
   name = Name{};
   std::memcpy(name.text, word.data(), word.size());
@@ -94,12 +96,13 @@ std::int16_t element_address(const ArrayTables& tables, int s) {
   return address;
 }
 
-void ItemReader::read_name(std::string& word) {
+void ItemReader::read_name(std::string& word, std::size_t limit, bool* too_long) {
+  *too_long = false;
   if (failed_) {
     word.clear();
     return;
   }
-  if (!words_.read_word(word)) failed_ = true;
+  if (!words_.read_word(word, limit, too_long)) failed_ = true;
 }
 
 void ItemReader::read_integer(std::int16_t& value) {

@@ -74,8 +74,9 @@ class ItemReader {
  public:
   explicit ItemReader(common::Source& source) : words_(source) {}
 
-  // Reads a name into `word` (empty after a failure). The length is not limited here.
-  void read_name(std::string& word);
+  // Reads at most `limit` characters of a name into `word` (empty after a failure); *too_long
+  // tells whether the name goes on beyond them. The rest of a name that is too long is not read.
+  void read_name(std::string& word, std::size_t limit, bool* too_long);
   void read_integer(std::int16_t& value);
   bool failed() const { return failed_; }
 

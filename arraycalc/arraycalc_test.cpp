@@ -75,6 +75,8 @@ const Case kCases[] = {
      "\xe4-9![] = 5\n\xe4-9[] = 0\n"},
     {"a zero byte is a name character", "1 2\nA\0B 7 1 0\nA A\0B\n"s, "A[] = 0\nA\0B[] = 7\n"s},
     {"a name of 10 characters", "1 1\nABCDEFGHIJ 9 1 0\nABCDEFGHIJ\n", "ABCDEFGHIJ[] = 9\n"},
+    {"a name of 10 characters ends the input", "1 1\nABCDEFGHIJ 9 1 0\nABCDEFGHIJ",
+     "ABCDEFGHIJ[] = 9\n"},
     {"reference count 0", "1 0\nA 1 1 0\nA\n", ""},
     {"reference count negative", "1 -3\nA 1 1 0\nA\n", ""},
     {"declaration count 0", "0 2\nA 1 2\n", "A[] = 0\n1[] = 0\n"},
@@ -203,6 +205,9 @@ const StopCase kStops[] = {
     {"escape and DEL in the name of a dimension count", "1 0\n\x1b]0;\x7f 0 1 11\n",
      arraycalc::kPlaceDimensionCount, "dimension count 11 is outside 0 to 10 (array \\x1B]0;\\x7F)",
      ""},
+    // Refused at its 11th character, however long it goes on.
+    {"a name of 4 MiB", "0 1 " + std::string(4 << 20, 'N'), arraycalc::kPlaceNameLength,
+     "name \"NNNNNNNNNN...\" is longer than 10 characters", ""},
 };
 
 TEST(Calculate, StopsOnInputBeyondTheLimits) {

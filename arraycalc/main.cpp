@@ -14,15 +14,10 @@ namespace {
 constexpr common::ProgramInfo kInfo{
     "arraycalc",
     "Usage: arraycalc\n"
-    "Reads array declarations and element references from \"arraymap.in\" in the current\n"
-    "folder and writes, for every reference, the reference and the address of the element\n"
-    "(row-major layout, 16-bit arithmetic) to \"arraymap.out\", one line per reference.\n"
-    "\"arraymap.in\": the number of declarations (0 to 10), the number of references, then\n"
-    "each declaration (name, base address, element size, dimension count 0 to 10, and the\n"
-    "lower and upper bound of every dimension), then each reference (name, one index per\n"
-    "dimension). Items are separated by blanks.\n"
-    "A file that cannot be read or written, or a count or name beyond its limit, ends the run\n"
-    "with one line on standard error and exit status 1.\n"};
+    "Writes the address of every array element referenced in arraymap.in.\n"
+    "Files (current folder): arraymap.in (read), arraymap.out (written).\n"
+    "Exit status: 0 done, 1 an error (one line on standard error), 2 an argument.\n"
+    "See arraycalc(1).\n"};
 
 // Opens the input, creates the answer file, answers every reference, closes both.
 int run() {
@@ -34,10 +29,11 @@ int run() {
     input_failure = stop;
   }
   // The answer file is created even when the input cannot be opened; the input's failure is
-  // then the one reported.
+  // then the one reported. An answer file that is the open input is refused, not emptied.
+  const common::NamedFile open_inputs[] = {input ? input->identity() : common::NamedFile{}};
   std::optional<common::FileSink> output_file;
   try {
-    output_file.emplace(arraycalc::kOutputName);
+    output_file.emplace(arraycalc::kOutputName, open_inputs);
   } catch (const common::Stop&) {
     if (!input_failure) throw;
   }

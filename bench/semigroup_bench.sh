@@ -9,7 +9,7 @@
 # x#y = the letter (x + y) mod 26.
 set -eu
 : "${BIN_DIR:?BIN_DIR must name the build folder}"
-program="$BIN_DIR/semigroup/semigroup"
+program=$(realpath "$BIN_DIR/semigroup/semigroup")  # before the cd below
 sets=${1:-100000}
 
 scratch=$(mktemp -d)

@@ -13,10 +13,11 @@ namespace {
 constexpr common::ProgramInfo kInfo{
     "cmpverdict",
     "Usage: cmpverdict < REPORT\n"
-    "Reads the report of a file compare from standard input and ends with exit status 0 when\n"
-    "its second line is exactly \"FC: no differences encountered\", with 1 otherwise.\n"
-    "The first line is ignored, and so is everything after the second. Nothing is written.\n"
-    "A failure to read standard input ends with the run-time stop and its error number.\n"};
+    "Tells by its exit status whether a file-compare report found no differences.\n"
+    "Files: the report on standard input (read); nothing is written.\n"
+    "Exit status: 0 no differences, 1 any other report, NNN after\n"
+    "\"Runtime error NNN at SSSS:OOOO.\", 2 also for an argument.\n"
+    "See cmpverdict(1).\n"};
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace common {
 
@@ -153,6 +154,49 @@ int File::create(const std::string& path, File* out) {
   if (fd < 0) return dos_error(errno, FileOp::create, path);
   *out = File(fd);
   return 0;
+}
+
+int File::create_apart(const std::string& path, std::span<const NamedFile> inputs, File* out,
+                       const NamedFile** same) {
+  *same = nullptr;
+  // Opened without O_TRUNC: the file is emptied only after it is known to be no input.
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return dos_error(errno, FileOp::create, path);
+  File file(fd);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return dos_error(errno, FileOp::create, path);
+  const FileId id{st.st_dev, st.st_ino};
+  for (const NamedFile& input : inputs) {
+    if (input.id == id) {
+      *same = &input;
+      return kErrorAccessDenied;
+    }
+  }
+  // Only a regular file has a length to cut, as O_TRUNC would leave a device or a pipe alone.
+  if (S_ISREG(st.st_mode)) {
+    int result;
+    do {
+      result = ::ftruncate(fd, 0);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) return dos_error(errno, FileOp::create, path);
+  }
+  *out = std::move(file);
+  return 0;
+}
+
+std::optional<FileId> File::identity() const {
+  struct stat st;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+std::optional<FileId> path_identity(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
 }
 
 int File::read(char* buf, std::size_t cap, std::size_t* got) {

@@ -5,7 +5,11 @@
 // whether a failure is a run-time stop.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -54,6 +58,22 @@ enum class FileOp { open, create, read, write, close };
 // `path` is the file's name, used to tell 2 from 3; it may be empty.
 int dos_error(int errno_value, FileOp op, const std::string& path = {});
 
+// The identity of a file: its device and inode, the same through every name and link of it.
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  friend bool operator==(const FileId&, const FileId&) = default;
+};
+
+// The identity of the file that `path` leads to (links followed), or nothing when there is none.
+std::optional<FileId> path_identity(const std::string& path);
+
+// A file by its identity (a file without one matches no other) and its name, for messages.
+struct NamedFile {
+  std::optional<FileId> id;
+  std::string name;
+};
+
 // An open file descriptor, closed when the object goes away.
 class File {
  public:
@@ -69,10 +89,18 @@ class File {
   static int open_read(const std::string& path, File* out);
   // Creates `path` for writing, or empties it when it exists.
   static int create(const std::string& path, File* out);
+  // Creates `path` for writing like create(), but an existing file is emptied only once it is
+  // known to be none of `inputs`, the files an output must never be. One that is an input is
+  // left as it is: the result is then kErrorAccessDenied, with *same pointing at that input
+  // (*same is null otherwise).
+  static int create_apart(const std::string& path, std::span<const NamedFile> inputs, File* out,
+                          const NamedFile** same);
 
   bool is_open() const { return fd_ >= 0; }
   int fd() const { return fd_; }
   int release();
+  // The identity of the open file, or nothing when it cannot be had.
+  std::optional<FileId> identity() const;
 
   // Reads up to `cap` bytes into `buf`; *got is 0 at the end of the file.
   int read(char* buf, std::size_t cap, std::size_t* got);

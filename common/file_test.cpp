@@ -50,6 +50,10 @@ TEST_F(FileTest, OpenErrorNumbers) {
     EXPECT_EQ(File::open_read(path(c.name), &file), c.open_read) << c.name;
     File created;
     EXPECT_EQ(File::create(path(c.name), &created), c.create) << c.name;
+    File apart;
+    const common::NamedFile* same = nullptr;
+    EXPECT_EQ(File::create_apart(path(c.name), {}, &apart, &same), c.create) << c.name;
+    EXPECT_EQ(same, nullptr) << c.name;
   }
   File relative;
   EXPECT_EQ(File::open_read("surely-not-here.txt", &relative), 2);
@@ -63,6 +67,52 @@ TEST_F(FileTest, CreateReplacesAnExistingFile) {
   std::ifstream in(path("plain"));
   std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(content, "ab");
+}
+
+TEST_F(FileTest, CreateApartNeverEmptiesAnInput) {
+  std::ofstream(dir_ / "other") << "other text";
+  fs::create_symlink("plain", dir_ / "soft");
+  fs::create_hard_link(dir_ / "plain", dir_ / "hard");
+  fs::create_symlink("/dev/null", dir_ / "null");
+  File input;
+  ASSERT_EQ(File::open_read(path("plain"), &input), 0);
+  // The first input has no identity and matches nothing; the second is "plain".
+  const common::NamedFile inputs[] = {{std::nullopt, "unknown"}, {input.identity(), "plain"}};
+  ASSERT_TRUE(inputs[1].id);
+  EXPECT_EQ(inputs[1].id, common::path_identity(path("soft")));
+  EXPECT_EQ(common::path_identity(path("missing")), std::nullopt);
+
+  for (const char* name : {"plain", "soft", "hard"}) {
+    File out;
+    const common::NamedFile* same = nullptr;
+    EXPECT_EQ(File::create_apart(path(name), inputs, &out, &same), common::kErrorAccessDenied)
+        << name;
+    EXPECT_EQ(same, &inputs[1]) << name;
+    EXPECT_FALSE(out.is_open()) << name;
+    EXPECT_EQ(fs::file_size(dir_ / "plain"), 4u) << name;
+  }
+  // Any other file is created or emptied as create() does, a device left as it is.
+  for (const char* name : {"other", "new", "null"}) {
+    File out;
+    const common::NamedFile* same = &inputs[0];
+    ASSERT_EQ(File::create_apart(path(name), inputs, &out, &same), 0) << name;
+    EXPECT_EQ(same, nullptr) << name;
+    EXPECT_EQ(out.write("ab", 2), 0) << name;
+    EXPECT_EQ(out.close(), 0) << name;
+  }
+  EXPECT_EQ(fs::file_size(dir_ / "other"), 2u);
+  EXPECT_EQ(fs::file_size(dir_ / "new"), 2u);
+
+  try {
+    common::FileSink sink(path("soft"), inputs);
+    ADD_FAILURE() << "no stop for an output that is an input";
+  } catch (const common::Stop& stop) {
+    EXPECT_EQ(stop.code(), common::kErrorAccessDenied);
+    EXPECT_EQ(stop.place(), common::kPlaceCreate);
+    EXPECT_EQ(stop.file(), path("soft"));
+    EXPECT_EQ(stop.detail(), "is the same file as the input plain");
+  }
+  EXPECT_EQ(fs::file_size(dir_ / "plain"), 4u);
 }
 
 TEST_F(FileTest, ReadAndRewind) {

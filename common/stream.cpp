@@ -31,20 +31,19 @@ FileSink::FileSink(std::string path) : name_(std::move(path)) {
   if (int err = File::create(name_, &file_)) throw Stop(err, kPlaceCreate, name_);
 }
 
+FileSink::FileSink(std::string path, std::span<const NamedFile> inputs) : name_(std::move(path)) {
+  const NamedFile* same = nullptr;
+  if (int err = File::create_apart(name_, inputs, &file_, &same)) {
+    throw Stop(err, kPlaceCreate, name_, same ? "is the same file as the input " + same->name : "");
+  }
+}
+
 void FileSink::write(const char* data, std::size_t size) {
   if (int err = file_.write(data, size)) throw Stop(err, kPlaceWrite, name_);
 }
 
 void FileSink::close() {
   if (int err = file_.close()) throw Stop(err, kPlaceClose, name_);
-}
-
-std::unique_ptr<Source> FolderFiles::open_input(std::string_view name) {
-  return std::make_unique<FileSource>(std::string(name));
-}
-
-std::unique_ptr<Sink> FolderFiles::create_output(std::string_view name) {
-  return std::make_unique<FileSink>(std::string(name));
 }
 
 }  // namespace common

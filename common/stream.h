@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,8 @@ class FileSource : public Source {
   // Closes the file; a failure is a Stop at kPlaceClose.
   void close() override;
   const std::string& name() const { return name_; }
+  // The file's identity and name, for an output that must not be this input.
+  NamedFile identity() const { return {file_.identity(), name_}; }
 
  private:
   File file_;
@@ -55,9 +58,13 @@ class FileSink : public Sink {
  public:
   // Creates `path`; a failure is a Stop at kPlaceCreate naming the file.
   explicit FileSink(std::string path);
+  // Creates `path` unless it is the same file as one of `inputs`, which is then left as it is:
+  // a Stop with kErrorAccessDenied at kPlaceCreate naming `path`, whose detail names the input.
+  FileSink(std::string path, std::span<const NamedFile> inputs);
   void write(const char* data, std::size_t size) override;
   void close() override;
   const std::string& name() const { return name_; }
+  NamedFile identity() const { return {file_.identity(), name_}; }
 
  private:
   File file_;
@@ -74,13 +81,6 @@ class Files {
   virtual std::unique_ptr<Source> open_input(std::string_view name) = 0;
   // Creates the output `name`, replacing a file of that name; a failure is a Stop naming it.
   virtual std::unique_ptr<Sink> create_output(std::string_view name) = 0;
-};
-
-// The files of the current folder.
-class FolderFiles : public Files {
- public:
-  std::unique_ptr<Source> open_input(std::string_view name) override;
-  std::unique_ptr<Sink> create_output(std::string_view name) override;
 };
 
 }  // namespace common

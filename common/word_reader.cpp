@@ -79,6 +79,28 @@ bool WordReader::read_word(std::string& word) {
   return true;
 }
 
+bool WordReader::read_word(std::string& word, std::size_t limit, bool* went_on) {
+  word.clear();
+  *went_on = false;
+  if (!skip_blanks()) return false;
+  while (available(1) > 0) {
+    std::size_t start = pos_;
+    std::size_t room = limit - word.size();
+    std::size_t stop = len_ - pos_ > room ? pos_ + room : len_;
+    while (pos_ < stop && !is_blank(static_cast<unsigned char>(block_[pos_])))
+      ++pos_;
+    word.append(block_.get() + start, pos_ - start);
+    if (pos_ < stop) break;  // a blank ends the word
+    if (word.size() == limit) {
+      // The character after the limit settles whether the word went on; it is read, not taken.
+      int next = peek(0);
+      *went_on = next >= 0 && !is_blank(static_cast<unsigned char>(next));
+      break;
+    }
+  }
+  return true;
+}
+
 namespace {
 
 int digit_value(int c, unsigned base) {

@@ -26,6 +26,11 @@ class WordReader {
   // Skips blanks, then takes the longest run of non-blank characters into `word`. False (and
   // `word` empty) when the end of the input comes before any word character.
   bool read_word(std::string& word);
+  // Like read_word(), but takes at most `limit` characters of the word, so that a word of any
+  // length costs no more memory than the limit. *went_on tells whether the word goes on after
+  // them, which the next character shows: it is then a word character and stays unread, and no
+  // character after it is taken from the input.
+  bool read_word(std::string& word, std::size_t limit, bool* went_on);
   // Skips blanks, then reads an optional sign and a number: "0x" or "0X" and hexadecimal digits,
   // "0" and octal digits, or decimal digits. The value is kept modulo 65536 as a signed 16-bit
   // integer. The first character that is no digit of the base stays unread. On failure (the end

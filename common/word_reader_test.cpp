@@ -14,8 +14,9 @@ using common::WordReader;
 using common::testing::MemorySource;
 using common::testing::TrickleSource;
 
-// Runs a script over the reader: w = read_word, i = read_integer, l = read_line, b = skip_blanks,
-// e = eof. Each step adds one token: [word], (value) or (fail), {line} or {none}, B/b, E/-.
+// Runs a script over the reader: w = read_word, n = read_word of at most 3 characters,
+// i = read_integer, l = read_line, b = skip_blanks, e = eof. Each step adds one token: [word],
+// <word> or <word+> (+: the word went on), (value) or (fail), {line} or {none}, B/b, E/-.
 std::string trace(const std::string& text, const std::string& script, std::size_t step) {
   TrickleSource source(text, step);
   WordReader reader(source);
@@ -27,6 +28,13 @@ std::string trace(const std::string& text, const std::string& script, std::size_
         std::string word = "junk";
         bool ok = reader.read_word(word);
         out += ok ? "[" + word + "]" : "[fail:" + word + "]";
+        break;
+      }
+      case 'n': {
+        std::string word = "junk";
+        bool went_on = true;
+        bool ok = reader.read_word(word, 3, &went_on);
+        out += (ok ? "<" : "<fail:") + word + (went_on ? "+>" : ">");
         break;
       }
       case 'i':
@@ -72,6 +80,17 @@ TEST(WordReader, Rules) {
       {"ab ", "wbe", "[ab]bE"},
       {"", "e", "-"},
       {"", "we", "[fail:]E"},
+      // A bounded word read takes at most the limit and tells whether the word went on; the
+      // rest of the word stays for the next read.
+      {" abc def", "nw", "<abc>[def]"},
+      {"abcdef gh", "nnw", "<abc+><def>[gh]"},
+      {"abcd", "nne", "<abc+><d>E"},
+      {"ab\rc\r d", "nw", "<abc>[d]"},
+      {"abc", "ne", "<abc>E"},
+      {"abc\x1a"
+       "d",
+       "nw", "<abc>[fail:]"},
+      {"  ", "ne", "<fail:>E"},
       // Integers: sign, then 0x hex, 0 octal, or decimal.
       {"12 -7 +5 0x1F 0XaB 010 0 -0x10", "iiiiiiii", "(12)(-7)(5)(31)(171)(8)(0)(-16)"},
       // 08 reads as 0 followed by 8; 09 likewise.
@@ -127,6 +146,25 @@ TEST(WordReader, LongLinesAndWordsAreWhole) {
   EXPECT_EQ(line, " " + std::string(150000, 'l'));
   ASSERT_TRUE(reader.read_line(line));
   EXPECT_EQ(line, "short");
+}
+
+TEST(WordReader, BoundedWordReadTakesNothingBeyondTheCharacterAfterTheLimit) {
+  // One character per read: the count of reads is the count of characters taken from the input.
+  const std::string long_word(3 << 20, 'A');
+  TrickleSource source(long_word + " next", 1);
+  WordReader reader(source);
+  std::string word;
+  bool went_on = false;
+  ASSERT_TRUE(reader.read_word(word, 10, &went_on));
+  EXPECT_EQ(word, "AAAAAAAAAA");
+  EXPECT_TRUE(went_on);
+  EXPECT_EQ(source.reads(), 11);
+  // The 11th character was only looked at: the rest of the word is still there.
+  ASSERT_TRUE(reader.read_word(word));
+  EXPECT_EQ(word.size(), long_word.size() - 10);
+  ASSERT_TRUE(reader.read_word(word, 10, &went_on));
+  EXPECT_EQ(word, "next");
+  EXPECT_FALSE(went_on);
 }
 
 TEST(WordReader, NumbersLongerThanABlockAreReadWhole) {

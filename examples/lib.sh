@@ -1,7 +1,16 @@
-# Shared by the example scripts: a scratch folder to run in, and a way to show a file.
+#!/usr/bin/env bash
+# shellcheck shell=bash
+# Shared by the example scripts: the programs, a scratch folder to run in, a way to show a file.
 set -eu
-: "${BIN_DIR:?BIN_DIR must name the build folder}"
+: "${BIN_DIR:?BIN_DIR must name the build folder or the folder the programs are installed in}"
+BIN_DIR=$(cd "$BIN_DIR" && pwd)
+# shellcheck disable=SC2034  # used by the scripts that source this file
 examples_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# The path of program $1: BIN_DIR/NAME/NAME in a build folder, BIN_DIR/NAME in an installed one.
+program() {
+  if [ -f "$BIN_DIR/$1/$1" ]; then echo "$BIN_DIR/$1/$1"; else echo "$BIN_DIR/$1"; fi
+}
 
 # Makes a fresh scratch folder, copies the named example files into it and enters it.
 enter_scratch() {

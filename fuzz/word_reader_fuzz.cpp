@@ -1,6 +1,7 @@
 // Drives the blank-separated reader with a script taken from the first bytes: any text and any
 // sequence of reads must end without a crash, a hang or undefined behaviour. A failed read
-// consumes nothing but blanks, so a word read after it finds the same place.
+// consumes nothing but blanks, so a word read after it finds the same place. A bounded word read
+// takes no more than its limit, and a word goes on only past a full limit.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view line;
   std::int16_t value = 0;
   for (std::size_t step = 0; step < script_size; ++step) {
-    switch (script[step] % 5) {
+    switch (script[step] % 6) {
       case 0:
         reader.read_word(word);
         break;
@@ -41,6 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 4:
         reader.rewind();
         break;
+      case 5: {
+        std::size_t limit = script[step] / 6 % 16;
+        bool went_on = false;
+        reader.read_word(word, limit, &went_on);
+        if (word.size() > limit || (went_on && word.size() != limit)) __builtin_trap();
+        break;
+      }
     }
   }
   return 0;

@@ -18,12 +18,12 @@ namespace {
 constexpr common::ProgramInfo kInfo{
     "puzzlegen",
     "Usage: puzzlegen\n"
-    "Asks at the console for the name of a text picture file and for the puzzle size N\n"
-    "(at most 10), cuts the picture into N x N pieces of equal size, gives every piece four\n"
-    "edge values so that neighbours fit, shuffles the pieces and writes them to \"puzzle.in\"\n"
-    "in the current folder. The answers may also be piped in, one per line.\n"
-    "A failure ends the run with \"Runtime error NNN at SSSS:OOOO.\" and exit status NNN;\n"
-    "Ctrl-C ends it with exit status 255.\n"};
+    "Asks for a text picture and a size N, and writes an N x N jigsaw puzzle of it.\n"
+    "Files (current folder): the picture named at the prompt (read), puzzle.in\n"
+    "(written).\n"
+    "Exit status: 0 done, NNN after \"Runtime error NNN at SSSS:OOOO.\", 255 Ctrl-C,\n"
+    "2 also for an argument.\n"
+    "See puzzlegen(1).\n"};
 
 // All state of the run, zero at start.
 puzzlegen::Puzzle puzzle;
@@ -53,7 +53,9 @@ int main(int argc, char** argv) {
     screen.clear();
 
     common::FileSource picture_file = open_picture(picture_name.view());
-    common::FileSink puzzle_sink{std::string(puzzlegen::kPuzzleFileName)};
+    // A puzzle file that is the picture is refused, not emptied.
+    const common::NamedFile inputs[] = {picture_file.identity()};
+    common::FileSink puzzle_sink{std::string(puzzlegen::kPuzzleFileName), inputs};
     common::TextWriter puzzle_file(puzzle_sink);
     common::LineReader picture(picture_file);
     puzzlegen::cut_picture(picture, puzzle);

@@ -15,15 +15,11 @@ namespace {
 constexpr common::ProgramInfo kInfo{
     "semigroup",
     "Usage: semigroup\n"
-    "Reads sets from \"semigrp.in\" in the current folder: for each set a count line, a line of\n"
-    "that many elements (letters 'a' to 'z', at most 26) and one table line per element giving\n"
-    "the products of the operation '#'. Writes to \"semigrp.out\", for each set, the set, its\n"
-    "table and whether the operation makes it a semigroup and whether it is commutative,\n"
-    "naming the first counterexample.\n"
-    "A failure ends the program with \"Runtime error NNN at SSSS:OOOO.\" on standard output and\n"
-    "exit status NNN: 2 when \"semigrp.in\" is missing, 106 for a count that is no integer, 201\n"
-    "for a count above 26 or an element that is no letter 'a' to 'z', 101 when the disk is "
-    "full.\n"};
+    "Tells for each set of semigrp.in whether its table makes it a semigroup.\n"
+    "Files (current folder): semigrp.in (read), semigrp.out (written).\n"
+    "Exit status: 0 done, NNN after \"Runtime error NNN at SSSS:OOOO.\", 2 also for\n"
+    "an argument.\n"
+    "See semigroup(1).\n"};
 
 }  // namespace
 
@@ -32,7 +28,9 @@ int main(int argc, char** argv) {
   if (auto status = common::handle_arguments(argc, argv, kInfo)) return *status;
   try {
     common::FileSource input{std::string(semigroup::kInputName)};
-    common::FileSink output{std::string(semigroup::kOutputName)};
+    // An output that is the input is refused, not emptied.
+    const common::NamedFile inputs[] = {input.identity()};
+    common::FileSink output{std::string(semigroup::kOutputName), inputs};
     common::LineReader reader(input);
     // Declared after the sink, so that on a stop it writes out its buffer before the file closes.
     common::TextWriter writer(output);

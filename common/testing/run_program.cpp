@@ -166,6 +166,16 @@ void expect_standard_arguments(const std::string& program, const std::string& na
     } else {
       EXPECT_EQ(run.out.rfind(c.out_begins, 0), 0u) << what << ": " << run.out;
     }
+    if (c.out_begins == usage) {
+      // The usage ends by pointing to the manual page, in lines of at most 80 columns.
+      const std::string see = "See " + name + "(1).\n";
+      EXPECT_TRUE(run.out.ends_with(see)) << run.out;
+      for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos;
+           start = end + 1) {
+        EXPECT_LE(end - start, 80u)
+            << "--help line too long: " << run.out.substr(start, end - start);
+      }
+    }
     if (c.err.empty()) {
       EXPECT_EQ(run.err, "") << what;
     } else if (c.err.back() == '\n') {

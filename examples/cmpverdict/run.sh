@@ -1,8 +1,10 @@
+#!/usr/bin/env bash
 # cmpverdict reads a compare report and tells by its exit status whether the files were equal.
+# shellcheck source=../lib.sh
 source "$(dirname "$0")/../lib.sh"
 enter_scratch "$examples_dir"/cmpverdict/*.txt
 for report in same.txt different.txt; do
   show "$report"
-  if "$BIN_DIR/cmpverdict/cmpverdict" < "$report"; then status=0; else status=$?; fi
+  if "$(program cmpverdict)" < "$report"; then status=0; else status=$?; fi
   printf 'cmpverdict < %s: exit status %d\n' "$report" "$status"
 done
