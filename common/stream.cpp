@@ -1,7 +1,5 @@
 #include "common/stream.h"
 
-#include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "common/stop.h"
@@ -27,13 +25,6 @@ void FileSource::rewind() {
 
 void FileSource::close() {
   if (int err = file_.close()) throw Stop(err, kPlaceClose, name_);
-}
-
-std::size_t MemorySource::read(char* buf, std::size_t cap) {
-  std::size_t n = std::min(cap, data_.size() - pos_);
-  if (n > 0) std::memcpy(buf, data_.data() + pos_, n);
-  pos_ += n;
-  return n;
 }
 
 FileSink::FileSink(std::string path) : name_(std::move(path)) {

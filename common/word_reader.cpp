@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/line_reader.h"
+#include "common/text_chars.h"
 
 namespace common {
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/stop.h"
+#include "common/testing/memory.h"
 #include "common/word_reader.h"
 #include "tabexport/tabexport.h"
 
@@ -38,7 +39,7 @@ std::size_t count_lines(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view rest(reinterpret_cast<const char*>(data), size);
-  tabexport::MemoryFiles files;
+  common::testing::MemoryFiles files;
   const std::string_view names[] = {tabexport::kTablesFile, tabexport::kDescribeFile,
                                     tabexport::kDispatchInFile};
   for (std::size_t i = 0; i < 3; ++i) {

@@ -248,12 +248,9 @@ void AnsiScreen::move_to(int column, int row) {
 }
 
 void AnsiScreen::write(std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd_, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) stop_on_errno(common::FileOp::write, "standard output", common::kPlaceWrite);
-    if (n == 0) throw common::Stop(common::kErrorDiskFull, common::kPlaceWrite, "standard output");
-    text.remove_prefix(static_cast<std::size_t>(n));
+  if (int err = common::write_all(fd_, text)) {
+    throw common::Stop(common::dos_error(err, common::FileOp::write), common::kPlaceWrite,
+                       "standard output");
   }
 }
 

@@ -1,45 +1,14 @@
 #include "tabexport/tabexport.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
+
+#include "common/message.h"
 
 namespace tabexport {
 
 namespace {
-
-// A file of the current folder.
-class FileInput : public Input {
- public:
-  explicit FileInput(std::string path) : file_(std::move(path)) {}
-  std::size_t read(char* buf, std::size_t cap) override { return file_.read(buf, cap); }
-  void rewind() override { file_.rewind(); }
-  void close() override { file_.close(); }
-  common::NamedFile identity() const { return file_.identity(); }
-
- private:
-  common::FileSource file_;
-};
-
-class MemoryInput : public Input {
- public:
-  explicit MemoryInput(std::string_view data) : source_(data) {}
-  std::size_t read(char* buf, std::size_t cap) override { return source_.read(buf, cap); }
-  void rewind() override { source_.rewind(); }
-  void close() override {}
-
- private:
-  common::MemorySource source_;
-};
-
-class MemoryOutput : public common::Sink {
- public:
-  explicit MemoryOutput(std::string& text) : text_(text) {}
-  void write(const char* data, std::size_t size) override { text_.append(data, size); }
-  void close() override {}
-
- private:
-  std::string& text_;
-};
 
 bool is_identifier_char(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -54,31 +23,8 @@ bool is_plain_identifier(std::string_view name) {
   return true;
 }
 
-// A name from the input as it is shown in a message: in double quotes, with control characters,
-// bytes above 126, the backslash and the double quote written as escapes, so that the message
-// stays one readable line whatever the input holds.
-std::string quoted(std::string_view name) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string text = "\"";
-  for (char c : name) {
-    auto u = static_cast<unsigned char>(c);
-    if (u == '\\' || u == '"') {
-      text += '\\';
-      text += c;
-    } else if (u < 32 || u > 126) {
-      text += "\\x";
-      text += kHex[u >> 4];
-      text += kHex[u & 15];
-    } else {
-      text += c;
-    }
-  }
-  text += '"';
-  return text;
-}
-
 // DISPATCH.IN, or nothing when it does not exist: a missing result dump reads as an empty one.
-std::unique_ptr<Input> open_dispatch(Files& files) {
+std::unique_ptr<common::Source> open_dispatch(Files& files) {
   try {
     return files.open_input(kDispatchInFile);
   } catch (const common::Stop& stop) {
@@ -115,8 +61,8 @@ std::vector<common::NamedFile>::iterator find_named(std::vector<common::NamedFil
 
 }  // namespace
 
-std::unique_ptr<Input> FolderFiles::open_input(std::string_view name) {
-  auto input = std::make_unique<FileInput>(std::string(name));
+std::unique_ptr<common::Source> FolderFiles::open_input(std::string_view name) {
+  auto input = std::make_unique<common::FileSource>(std::string(name));
   common::NamedFile opened = input->identity();
   for (const common::NamedFile& output : created_) {
     if (opened.id && opened.id == output.id) {
@@ -149,22 +95,8 @@ std::unique_ptr<common::Sink> FolderFiles::create_output(std::string_view name) 
   return output;
 }
 
-std::unique_ptr<Input> MemoryFiles::open_input(std::string_view name) {
-  auto file = inputs.find(name);
-  if (file == inputs.end()) {
-    throw common::Stop(common::kErrorFileNotFound, common::kPlaceOpen, std::string(name));
-  }
-  return std::make_unique<MemoryInput>(file->second);
-}
-
-std::unique_ptr<common::Sink> MemoryFiles::create_output(std::string_view name) {
-  std::string& text = outputs[std::string(name)];
-  text.clear();
-  return std::make_unique<MemoryOutput>(text);
-}
-
 int run(Files& files, const Warning& warn) {
-  std::unique_ptr<Input> tables_in = files.open_input(kTablesFile);
+  std::unique_ptr<common::Source> tables_in = files.open_input(kTablesFile);
   std::unique_ptr<common::Sink> dispatch_sink = files.create_output(kDispatchOutFile);
   std::unique_ptr<common::Sink> export_sink = files.create_output(kExportFile);
   common::TextWriter dispatch_out(*dispatch_sink);
@@ -178,12 +110,12 @@ int run(Files& files, const Warning& warn) {
   while (tables.read_word(table.table_name)) {
     // A table with a name that is no plain identifier is skipped, described or not.
     auto skip_table = [&](std::string_view unsafe) {
-      warn("table " + quoted(table.table_name) + ": " + quoted(unsafe) +
+      warn("table " + common::quoted(table.table_name) + ": " + common::quoted(unsafe) +
            " is not a plain identifier; the table is skipped");
       dispatch_out.put(kNotFound).end_line();
       status = kExitTableSkipped;
     };
-    std::unique_ptr<Input> describe_in = files.open_input(kDescribeFile);
+    std::unique_ptr<common::Source> describe_in = files.open_input(kDescribeFile);
     common::WordReader describe(*describe_in);
     if (!is_plain_identifier(table.table_name)) {
       skip_table(table.table_name);
@@ -222,7 +154,7 @@ void read_columns(common::WordReader& describe, TableDescription& table, std::st
   while (describe.read_word(name) && name.front() != kEndMark) {
     if (count == MAX_COLUMNS) {
       throw common::Stop(common::kErrorRange, kPlaceTooManyColumns, std::string(kDescribeFile),
-                         "table " + quoted(table.table_name) + " has more than " +
+                         "table " + common::quoted(table.table_name) + " has more than " +
                              std::to_string(MAX_COLUMNS) + " columns");
     }
     if (count > 0) select_line += kColumnSeparator;
@@ -259,7 +191,7 @@ std::optional<std::string_view> find_unsafe_name(const TableDescription& table) 
 
 void export_results(const TableDescription& table, Files& files, common::TextWriter& export_out) {
   std::int64_t line_count = 0;
-  if (std::unique_ptr<Input> dispatch_in = open_dispatch(files)) {
+  if (std::unique_ptr<common::Source> dispatch_in = open_dispatch(files)) {
     common::WordReader dispatch(*dispatch_in);
     if (find_block(dispatch, table.table_name)) line_count = count_block_lines(dispatch);
     dispatch_in->close();
@@ -270,7 +202,7 @@ void export_results(const TableDescription& table, Files& files, common::TextWri
   export_out.put_int(row_count).put(')').end_line();
   if (row_count <= 0) return;
 
-  if (std::unique_ptr<Input> dispatch_in = open_dispatch(files)) {
+  if (std::unique_ptr<common::Source> dispatch_in = open_dispatch(files)) {
     common::WordReader dispatch(*dispatch_in);
     if (find_block(dispatch, table.table_name)) write_field_lines(table, dispatch, export_out);
     dispatch_in->close();

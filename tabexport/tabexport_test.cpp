@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/stream.h"
+#include "common/testing/expect_stop.h"
+#include "common/testing/memory.h"
 #include "common/testing/run_program.h"
 #include "common/word_reader.h"
 
@@ -15,6 +17,7 @@ namespace {
 using common::testing::crlf;
 using common::testing::ProgramInput;
 using common::testing::run_program;
+using common::testing::stops_with;
 
 // The example run: two table names, two descriptions, the dump of one row of EMP.
 const std::string kTables = "EMP\r\nNOPE\r\n";
@@ -38,7 +41,7 @@ struct MemoryRun {
 // Runs the program's logic on files in memory; a missing input is std::nullopt.
 MemoryRun run_in_memory(const std::string& tables, const std::optional<std::string>& describe,
                         const std::optional<std::string>& dispatch_in) {
-  tabexport::MemoryFiles files;
+  common::testing::MemoryFiles files;
   files.inputs[std::string(tabexport::kTablesFile)] = tables;
   if (describe) files.inputs[std::string(tabexport::kDescribeFile)] = *describe;
   if (dispatch_in) files.inputs[std::string(tabexport::kDispatchInFile)] = *dispatch_in;
@@ -143,7 +146,7 @@ TEST(ReadColumns, LengthsNamesAndCount) {
       {"#", {}, {}},
   };
   for (const Case& c : cases) {
-    common::MemorySource source(c.entries);
+    common::testing::MemorySource source(c.entries);
     common::WordReader describe(source);
     tabexport::TableDescription table;
     table.table_name = "T";
@@ -169,18 +172,14 @@ TEST(ReadColumns, MoreThanMaxColumnsIsAStopAndKeepsFinishedLines) {
   MemoryRun full = run_in_memory("T", "T" + columns(100) + " #", std::nullopt);
   EXPECT_EQ(full.export_out, "T(100)(0)\r\n");
 
-  tabexport::MemoryFiles files;
+  common::testing::MemoryFiles files;
   files.inputs["TABLES.IN"] = "T U";
   files.inputs["DESCRIBE.IN"] = "T A DATE # U" + columns(101) + " #";
-  try {
-    tabexport::run(files, [](std::string_view) {});
-    FAIL() << "no stop";
-  } catch (const common::Stop& stop) {
-    EXPECT_EQ(stop.code(), common::kErrorRange);
-    EXPECT_EQ(stop.place(), tabexport::kPlaceTooManyColumns);
-    EXPECT_EQ(stop.file(), "DESCRIBE.IN");
-    EXPECT_EQ(std::string(stop.what()), "table \"U\" has more than 100 columns");
-  }
+  std::optional<common::Stop> stop;
+  ASSERT_TRUE(stops_with([&] { tabexport::run(files, [](std::string_view) {}); },
+                         common::kErrorRange, tabexport::kPlaceTooManyColumns, &stop));
+  EXPECT_EQ(stop->file(), "DESCRIBE.IN");
+  EXPECT_EQ(stop->detail(), "table \"U\" has more than 100 columns");
   EXPECT_EQ(files.outputs["DISPATCH.OUT"], "SELECT (CHAR) A FROM T;\r\n");
   EXPECT_EQ(files.outputs["EXPORT.OUT"], "T(1)(0)\r\n");
 }
@@ -266,7 +265,7 @@ TEST(ExportResults, SameNameTwiceExportsTheBlockTwice) {
 }
 
 TEST(FindBlock, FirstEqualLineAndCount) {
-  common::MemorySource source("EMPX\nEMP \nEMP\na\n\nb\n#c\nEMP\nz\n");
+  common::testing::MemorySource source("EMPX\nEMP \nEMP\na\n\nb\n#c\nEMP\nz\n");
   common::WordReader dispatch(source);
   ASSERT_TRUE(tabexport::find_block(dispatch, "EMP"));
   EXPECT_EQ(tabexport::count_block_lines(dispatch), 3);
@@ -303,6 +302,12 @@ const UnsafeCase kUnsafeCases[] = {
      "<TABLE NOT FOUND>\n",
      "",
      {"table \"T\": \"A\\x01\\\"\\\\\\xC3\\xA9\" is not a plain identifier; the table is skipped"}},
+    {"a DEL byte is escaped like the other control bytes",
+     "T\x7f",
+     "",
+     "<TABLE NOT FOUND>\n",
+     "",
+     {"table \"T\\x7F\": \"T\\x7F\" is not a plain identifier; the table is skipped"}},
 };
 
 TEST(UnsafeNames, TableSkippedWithWarning) {
@@ -391,6 +396,16 @@ TEST(TabexportProgram, ClearStops) {
        }),
        "tabexport: EXPORT.OUT: disk full (error 101)\n",
        {{"DISPATCH.OUT", kDispatchOut}}},
+      // The lines of DISPATCH.OUT were written before the description with too many columns
+      // was read: their failure came first.
+      {"DISPATCH.OUT on a full disk, then too many columns",
+       with([](ProgramInput& in) {
+         in.files["TABLES.IN"] = "EMP BIG EMP";
+         in.files["DESCRIBE.IN"] = kDescribe + "BIG" + columns(101);
+         in.symlinks = {{"DISPATCH.OUT", "/dev/full"}};
+       }),
+       "tabexport: DISPATCH.OUT: disk full (error 101)\n",
+       {{"EXPORT.OUT", kExport}}},
       {"too many columns",
        with([](ProgramInput& in) {
          in.files["TABLES.IN"] = "EMP BIG EMP";
@@ -442,6 +457,14 @@ TEST(TabexportProgram, UnsafeNameWarnsAndEndsWithStatusOne) {
 TEST(TabexportProgram, Arguments) {
   common::testing::expect_standard_arguments(TABEXPORT_PATH, "tabexport", example_files(),
                                              "TABLES.IN", {"DISPATCH.OUT", "EXPORT.OUT"});
+}
+
+// Out of memory, wherever it happens, is the clear stop, with every finished line in the files.
+TEST(TabexportProgram, OutOfMemoryIsAClearStop) {
+  int stops =
+      common::testing::expect_out_of_memory_stops(TABEXPORT_FAILING_MEMORY_PATH, example_files(), 1,
+                                                  "", "tabexport: not enough memory (error 8)\n");
+  EXPECT_GT(stops, 0);
 }
 
 }  // namespace
