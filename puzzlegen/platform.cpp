@@ -72,20 +72,9 @@ void take_terminal() {
   if (::tcsetattr(STDIN_FILENO, TCSANOW, &editing_settings) != 0) editing_on = 0;
 }
 
-// Async-signal-safe: writes what it can, ignoring failures.
-void write_raw(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
 void break_now() {
   put_back_settings();
-  write_raw(STDOUT_FILENO, kBreakEcho.data(), kBreakEcho.size());
+  common::write_all(STDOUT_FILENO, kBreakEcho);  // async-signal-safe; a failure is ignored
   ::_exit(kBreakStatus);
 }
 
