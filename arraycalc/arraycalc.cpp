@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/message.h"
+
 namespace arraycalc {
 
 namespace {
@@ -32,15 +34,22 @@ std::string out_of_range(const char* what, std::int16_t value) {
          std::to_string(kMaxCount);
 }
 
+// The message for the dimension count of declaration `s`: the name shown escaped, without quotes.
+std::string dimension_count_text(const ArrayTables& tables, int s) {
+  std::string text = out_of_range("dimension count", tables.array_dims[s]) + " (array ";
+  common::append_escaped(text, tables.array_name[s].view());
+  return text + ")";
+}
+
 // Reads a name of at most MAX_NAME characters into `name`. A longer name is refused as soon as
 // its character after the limit is read.
 void read_array_name(ItemReader& items, std::string& word, Name& name) {
   bool too_long = false;
   items.read_name(word, MAX_NAME, &too_long);
   if (too_long) {
-    throw common::Stop(
-        common::kErrorRange, kPlaceNameLength, kInputName,
-        "name \"" + word + "...\" is longer than " + std::to_string(MAX_NAME) + " characters");
+    throw common::Stop(common::kErrorRange, kPlaceNameLength, kInputName,
+                       "name " + common::quoted(word + "...") + " is longer than " +
+                           std::to_string(MAX_NAME) + " characters");
   }
   name = Name{};
   std::memcpy(name.text, word.data(), word.size());
@@ -127,8 +136,7 @@ void calculate(common::Source& input, common::TextWriter& output, ArrayTables& t
     const int dims = tables.array_dims[s];
     if (dims < 0 || dims > MAX_DIMS) {
       throw common::Stop(common::kErrorRange, kPlaceDimensionCount, kInputName,
-                         out_of_range("dimension count", tables.array_dims[s]) + " (array " +
-                             std::string(tables.array_name[s].view()) + ")");
+                         dimension_count_text(tables, s));
     }
     for (int p = 0; p < dims; ++p) {
       items.read_integer(tables.lower_bound[s][p]);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "common/stop.h"
 #include "common/stream.h"
+#include "common/testing/expect_stop.h"
+#include "common/testing/memory.h"
 #include "common/testing/run_program.h"
 #include "common/text_writer.h"
 
@@ -16,6 +19,7 @@ using arraycalc::ArrayTables;
 using common::testing::crlf;
 using common::testing::ProgramInput;
 using common::testing::run_program;
+using common::testing::stops_with;
 
 // A at 1000, element size 2, dimensions 1..10 and 1..20; B at 0, element size 4, one dimension
 // -5..5.
@@ -105,8 +109,8 @@ const Case kCases[] = {
 };
 
 std::string run_in_process(const std::string& input, ArrayTables& tables) {
-  common::MemorySource source(input);
-  common::StringSink sink;
+  common::testing::MemorySource source(input);
+  common::testing::StringSink sink;
   {
     common::TextWriter output(sink);
     arraycalc::calculate(source, output, tables);
@@ -191,6 +195,16 @@ const StopCase kStops[] = {
     {"reference name too long", "1 3\nA 5 1 0\nA\nABCDEFGHIJKLMNOP\nA\n",
      arraycalc::kPlaceNameLength, "name \"ABCDEFGHIJ...\" is longer than 10 characters",
      "A[] = 5\n"},
+    // Input bytes never reach the terminal raw: a NUL byte, an escape sequence and DEL are
+    // shown escaped, and the name is shown whole up to its cut.
+    {"a name holding a NUL byte", std::string("1 0\nAB\0CDEFGHIJK 0 1 0\n", 21),
+     arraycalc::kPlaceNameLength, "name \"AB\\x00CDEFGHI...\" is longer than 10 characters", ""},
+    {"a name holding an escape sequence", "1 0\n\x1b[2J\x1b[31mRED 0 1 0\n",
+     arraycalc::kPlaceNameLength, "name \"\\x1B[2J\\x1B[31mR...\" is longer than 10 characters",
+     ""},
+    {"escape and DEL in the name of a dimension count", "1 0\n\x1b]0;\x7f 0 1 11\n",
+     arraycalc::kPlaceDimensionCount, "dimension count 11 is outside 0 to 10 (array \\x1B]0;\\x7F)",
+     ""},
     // Refused at its 11th character, however long it goes on.
     {"a name of 4 MiB", "0 1 " + std::string(4 << 20, 'N'), arraycalc::kPlaceNameLength,
      "name \"NNNNNNNNNN...\" is longer than 10 characters", ""},
@@ -198,19 +212,16 @@ const StopCase kStops[] = {
 
 TEST(Calculate, StopsOnInputBeyondTheLimits) {
   for (const StopCase& c : kStops) {
-    common::MemorySource source(c.input);
-    common::StringSink sink;
+    common::testing::MemorySource source(c.input);
+    common::testing::StringSink sink;
     common::TextWriter output(sink);
     ArrayTables tables;
-    try {
-      arraycalc::calculate(source, output, tables);
-      ADD_FAILURE() << c.name << ": no stop";
-    } catch (const common::Stop& stop) {
-      EXPECT_EQ(stop.code(), common::kErrorRange) << c.name;
-      EXPECT_EQ(stop.place(), c.place) << c.name;
-      EXPECT_EQ(stop.file(), "arraymap.in") << c.name;
-      EXPECT_EQ(stop.detail(), c.detail) << c.name;
-    }
+    std::optional<common::Stop> stop;
+    ASSERT_TRUE(stops_with([&] { arraycalc::calculate(source, output, tables); },
+                           common::kErrorRange, c.place, &stop))
+        << c.name;
+    EXPECT_EQ(stop->file(), "arraymap.in") << c.name;
+    EXPECT_EQ(stop->detail(), c.detail) << c.name;
     // The writer is still alive here: a finished line is in the sink without a further flush.
     EXPECT_EQ(sink.text(), crlf(c.output)) << c.name;
   }
@@ -282,6 +293,14 @@ TEST(ArraycalcProgram, Arguments) {
   common::testing::expect_standard_arguments(ARRAYCALC_PATH, "arraycalc",
                                              with_input(with_two_arrays(1, "A 1 1\n")),
                                              "arraymap.in", {"arraymap.out"});
+}
+
+// Out of memory, wherever it happens, is the clear stop, with every finished line in the file.
+TEST(ArraycalcProgram, OutOfMemoryIsAClearStop) {
+  int stops = common::testing::expect_out_of_memory_stops(
+      ARRAYCALC_FAILING_MEMORY_PATH, with_input(with_two_arrays(3, "A 1 1\nB 2\nA 2 3\n")), 1, "",
+      "arraycalc: not enough memory (error 8)\n");
+  EXPECT_GT(stops, 0);
 }
 
 }  // namespace

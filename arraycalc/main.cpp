@@ -4,6 +4,7 @@
 
 #include "arraycalc/arraycalc.h"
 #include "common/args.h"
+#include "common/memory.h"
 #include "common/stop.h"
 #include "common/stream.h"
 #include "common/text_writer.h"
@@ -49,10 +50,11 @@ int run() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  common::prepare_clear_stop(kInfo.name);
   if (auto status = common::handle_arguments(argc, argv, kInfo)) return *status;
   try {
     return run();
-  } catch (const common::Stop& stop) {
-    return common::report_clear_stop(kInfo.name, stop);
+  } catch (...) {
+    return common::report_clear_stop(kInfo.name);
   }
 }

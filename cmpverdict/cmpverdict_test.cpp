@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/stream.h"
+#include "common/testing/memory.h"
 #include "common/testing/run_program.h"
 
 namespace {
@@ -50,7 +51,7 @@ const Case kCases[] = {
 
 TEST(ReportSaysEqual, Table) {
   for (const Case& c : kCases) {
-    common::MemorySource source(c.report);
+    common::testing::MemorySource source(c.report);
     common::LineReader reader(source);
     EXPECT_EQ(cmpverdict::report_says_equal(reader), c.equal) << c.name;
   }
@@ -59,7 +60,7 @@ TEST(ReportSaysEqual, Table) {
 TEST(ReportSaysEqual, ReportLargerThanOneBlock) {
   // A first line far longer than the reader's block: the skip must cross block boundaries.
   std::string report = std::string(200000, 'a') + "\r\n" + kSame + "\r\n";
-  common::MemorySource source(report);
+  common::testing::MemorySource source(report);
   common::LineReader reader(source);
   EXPECT_TRUE(cmpverdict::report_says_equal(reader));
 }
@@ -95,6 +96,14 @@ TEST(CmpverdictProgram, Arguments) {
   ProgramInput input;
   input.stdin_data = "x\r\n" + kSame + "\r\n";
   common::testing::expect_standard_arguments(CMPVERDICT_PATH, "cmpverdict", input, "file.txt", {});
+}
+
+TEST(CmpverdictProgram, OutOfMemoryIsARuntimeStop) {
+  ProgramInput input;
+  input.stdin_data = "x\r\n" + kSame + "\r\n";
+  int stops = common::testing::expect_out_of_memory_stops(
+      CMPVERDICT_FAILING_MEMORY_PATH, input, 8, "Runtime error 008 at 0001:0007.\r\n", "");
+  EXPECT_GT(stops, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "cmpverdict/cmpverdict.h"
 #include "common/args.h"
+#include "common/memory.h"
 #include "common/stop.h"
 #include "common/stream.h"
 
@@ -21,13 +22,14 @@ constexpr common::ProgramInfo kInfo{
 }  // namespace
 
 int main(int argc, char** argv) {
+  common::prepare_runtime_stop();
   if (auto status = common::handle_arguments(argc, argv, kInfo)) return *status;
   try {
     common::FileSource input(common::File(STDIN_FILENO), "standard input");
     common::LineReader report(input);
     return cmpverdict::report_says_equal(report) ? cmpverdict::kExitSame
                                                  : cmpverdict::kExitDifferent;
-  } catch (const common::Stop& stop) {
-    return common::report_runtime_stop(stop);
+  } catch (...) {
+    return common::report_runtime_stop();
   }
 }

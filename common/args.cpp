@@ -1,26 +1,51 @@
 #include "common/args.h"
 
-#include <cstdio>
+#include <unistd.h>
+
+#include <cstring>
 #include <string>
 
+#include "common/file.h"
+#include "common/message.h"
+
 namespace common {
+
+namespace {
+
+constexpr std::string_view kEndOfOptions = "--";
+
+// Writes the answer to --help or --version; a standard output that cannot take it is reported
+// on standard error, as "PROGRAM: write error: REASON", and ends the run with 1.
+int answer(const ProgramInfo& info, std::string_view text) {
+  if (int err = write_all(STDOUT_FILENO, text)) {
+    warn(info.name, {}, std::string("write error: ") + std::strerror(err));
+    return 1;
+  }
+  return 0;
+}
+
+int refuse(const ProgramInfo& info, std::string_view arg) {
+  warn(info.name, {},
+       "unexpected argument '" + std::string(arg) + "' (the program takes none; see --help)");
+  return 2;
+}
+
+}  // namespace
 
 std::optional<int> handle_arguments(int argc, char** argv, const ProgramInfo& info) {
   if (argc <= 1) return std::nullopt;
   std::string_view arg = argv[1];
-  if (argc == 2 && arg == "--help") {
-    std::fwrite(info.usage.data(), 1, info.usage.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+  if (arg == kEndOfOptions) {
+    // The end of the options, with no operand after it, is no argument at all.
+    if (argc == 2) return std::nullopt;
+    return refuse(info, argv[2]);
   }
-  if (argc == 2 && arg == "--version") {
-    std::printf("%.*s %s\n", static_cast<int>(info.name.size()), info.name.data(), SUITE_VERSION);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+  if (arg == "--help" || arg == "--version") {
+    if (argc > 2) return refuse(info, argv[2]);
+    if (arg == "--help") return answer(info, info.usage);
+    return answer(info, std::string(info.name) + " " + SUITE_VERSION + "\n");
   }
-  std::string_view bad = (arg == "--help" || arg == "--version") ? std::string_view(argv[2]) : arg;
-  std::fprintf(stderr, "%.*s: unexpected argument '%.*s' (the program takes none; see --help)\n",
-               static_cast<int>(info.name.size()), info.name.data(), static_cast<int>(bad.size()),
-               bad.data());
-  return 2;
+  return refuse(info, arg);
 }
 
 }  // namespace common

@@ -8,9 +8,54 @@
 #include <limits>
 #include <utility>
 
-#include "common/stop.h"
-
 namespace common {
+
+const char* error_text(int code) {
+  switch (code) {
+    case kErrorFileNotFound:
+      return "file not found";
+    case kErrorPathNotFound:
+      return "path not found";
+    case kErrorTooManyOpenFiles:
+      return "too many open files";
+    case kErrorAccessDenied:
+      return "access denied";
+    case kErrorInvalidHandle:
+      return "invalid file handle";
+    case kErrorNotEnoughMemory:
+      return "not enough memory";
+    case kErrorWriteFault:
+      return "write fault";
+    case kErrorReadFault:
+      return "read fault";
+    case kErrorDiskFull:
+      return "disk full";
+    case kErrorInvalidNumber:
+      return "invalid numeric format";
+    case kErrorDivisionByZero:
+      return "division by zero";
+    case kErrorRange:
+      return "value out of range";
+    case kErrorOverflow:
+      return "arithmetic overflow";
+    default:
+      return "error";
+  }
+}
+
+int write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
 
 namespace {
 
@@ -169,16 +214,7 @@ int File::read(char* buf, std::size_t cap, std::size_t* got) {
 
 int File::write(const char* data, std::size_t size) {
   if (fd_ < 0) return kErrorInvalidHandle;
-  while (size > 0) {
-    ssize_t n = ::write(fd_, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return dos_error(errno, FileOp::write);
-    }
-    if (n == 0) return kErrorDiskFull;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
+  if (int err = write_all(fd_, data, size)) return dos_error(err, FileOp::write);
   return 0;
 }
 

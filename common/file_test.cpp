@@ -6,10 +6,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "common/stop.h"
 #include "common/stream.h"
+#include "common/testing/expect_stop.h"
+#include "common/testing/memory.h"
 #include "common/testing/trickle_source.h"
 #include "common/text_writer.h"
 
@@ -17,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using common::File;
+using common::testing::stops_with;
 
 class FileTest : public ::testing::Test {
  protected:
@@ -133,7 +137,7 @@ TEST_F(FileTest, SeekGoesToAByteOfAnySource) {
   const std::string text = "0123456789";
   std::ofstream(dir_ / "digits") << text;
   common::FileSource file(path("digits"));
-  common::MemorySource memory(text);
+  common::testing::MemorySource memory(text);
   common::testing::TrickleSource trickle(text, 3);
   common::Source* sources[] = {&file, &memory, &trickle};
   for (common::Source* source : sources) {
@@ -151,32 +155,17 @@ TEST_F(FileTest, FullDiskIsError101) {
   common::FileSink sink(path("full"));
   common::TextWriter out(sink);
   out.put("line").end_line();
-  try {
-    out.close();
-    ADD_FAILURE() << "no stop on a full disk";
-  } catch (const common::Stop& stop) {
-    EXPECT_EQ(stop.code(), common::kErrorDiskFull);
-    EXPECT_EQ(stop.place(), common::kPlaceWrite);
-    EXPECT_EQ(stop.file(), path("full"));
-  }
+  std::optional<common::Stop> stop;
+  EXPECT_TRUE(stops_with([&] { out.close(); }, common::kErrorDiskFull, common::kPlaceWrite, &stop));
+  EXPECT_EQ(stop->file(), path("full"));
 }
 
 TEST_F(FileTest, StreamsStopNamingTheFile) {
-  try {
-    common::FileSource source(path("missing"));
-    ADD_FAILURE() << "no stop for a missing file";
-  } catch (const common::Stop& stop) {
-    EXPECT_EQ(stop.code(), 2);
-    EXPECT_EQ(stop.place(), common::kPlaceOpen);
-    EXPECT_EQ(stop.file(), path("missing"));
-  }
-  try {
-    common::FileSink sink(path("folder"));
-    ADD_FAILURE() << "no stop for a folder";
-  } catch (const common::Stop& stop) {
-    EXPECT_EQ(stop.code(), 5);
-    EXPECT_EQ(stop.place(), common::kPlaceCreate);
-  }
+  std::optional<common::Stop> stop;
+  EXPECT_TRUE(stops_with([&] { common::FileSource source(path("missing")); }, 2, common::kPlaceOpen,
+                         &stop));
+  EXPECT_EQ(stop->file(), path("missing"));
+  EXPECT_TRUE(stops_with([&] { common::FileSink sink(path("folder")); }, 5, common::kPlaceCreate));
 }
 
 TEST(DosError, Mapping) {

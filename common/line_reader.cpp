@@ -13,31 +13,38 @@ bool LineReader::fill() {
   if (ended_) return false;
   pos_ = 0;
   len_ = source_.read(block_.get(), kBlockSize);
-  if (len_ == 0) {
-    ended_ = true;
-    return false;
-  }
-  // The text ends at its first Ctrl-Z: nothing after it is ever read.
-  if (const void* z = std::memchr(block_.get(), kCtrlZ, len_)) {
-    len_ = static_cast<std::size_t>(static_cast<const char*>(z) - block_.get());
-    ended_ = true;
-  }
+  if (len_ == 0) ended_ = true;
   return len_ > 0;
 }
 
+namespace {
+
+// The first CR or Ctrl-Z among the `size` characters at `start`, or null.
+const char* find_line_stop(const char* start, std::size_t size) {
+  const void* cr = std::memchr(start, kCR, size);
+  std::size_t before_cr =
+      cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : size;
+  if (const void* z = std::memchr(start, kCtrlZ, before_cr)) return static_cast<const char*>(z);
+  return static_cast<const char*>(cr);
+}
+
+}  // namespace
+
 bool LineReader::at_end() {
-  return !more();
+  return !more() || static_cast<unsigned char>(block_[pos_]) == kCtrlZ;
 }
 
 void LineReader::skip_line() {
   while (more()) {
     const char* start = block_.get() + pos_;
-    const void* cr = std::memchr(start, kCR, len_ - pos_);
-    if (cr == nullptr) {
+    const char* stop = find_line_stop(start, len_ - pos_);
+    if (stop == nullptr) {
       pos_ = len_;
       continue;
     }
-    pos_ += static_cast<std::size_t>(static_cast<const char*>(cr) - start) + 1;
+    pos_ += static_cast<std::size_t>(stop - start);
+    if (static_cast<unsigned char>(*stop) == kCtrlZ) return;
+    ++pos_;
     if (more() && static_cast<unsigned char>(block_[pos_]) == kLF) ++pos_;
     return;
   }
@@ -53,18 +60,19 @@ std::size_t LineReader::read_line(char* out, std::size_t max) {
   while (taken < max && more()) {
     const char* start = block_.get() + pos_;
     std::size_t avail = std::min(len_ - pos_, max - taken);
-    const void* cr = std::memchr(start, kCR, avail);
-    std::size_t n = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : avail;
+    const char* stop = find_line_stop(start, avail);
+    std::size_t n = stop ? static_cast<std::size_t>(stop - start) : avail;
     std::memcpy(out + taken, start, n);
     taken += n;
     pos_ += n;
-    if (cr) break;
+    if (stop) break;
   }
   return taken;
 }
 
 std::int32_t LineReader::read_integer() {
-  while (more() && static_cast<unsigned char>(block_[pos_]) <= ' ')
+  for (unsigned char c;
+       more() && (c = static_cast<unsigned char>(block_[pos_])) <= ' ' && c != kCtrlZ;)
     ++pos_;
   char token[kMaxToken];
   std::size_t size = 0;

@@ -7,12 +7,15 @@
 
 #include "common/stop.h"
 #include "common/stream.h"
+#include "common/testing/expect_stop.h"
+#include "common/testing/memory.h"
 #include "common/testing/trickle_source.h"
 
 namespace {
 
 using common::LineReader;
-using common::MemorySource;
+using common::testing::MemorySource;
+using common::testing::stops_with;
 using common::testing::TrickleSource;
 
 // Runs a little script over the reader: c = read_char, s = skip_line, l = read_line(5),
@@ -67,12 +70,30 @@ TEST(LineReader, Rules) {
       {"a\r\r\nb", "sc", "|<CR>"},
       // read_line takes at most 5 characters; the rest stays for the next read.
       {"abcdefgh\r\n", "llsc", "[abcde][fgh]|<Z>"},
-      // A Ctrl-Z ends the text: read_char gives it and stays; the skip stops before it.
+      // A Ctrl-Z ends the text for every read but read_char, which takes it like any other
+      // character; reading goes on after it. Only at the physical end does read_char give
+      // Ctrl-Z and stay.
       {"a\x1a"
        "b\r\nc",
-       "ccce", "a<Z><Z>E"},
-      {"ab\x1a\r\nc", "slce", "|[]<Z>E"},
+       "ccce", "a<Z>b-"},
+      {"ab\x1a\r\nc", "slce", "|[]<Z>-"},
       {"\x1a", "e", "E"},
+      {"\x1a", "ccee", "<Z><Z>EE"},
+      {"\x1a"
+       "x",
+       "ece", "E<Z>-"},
+      // The skip, the line read and the integer read stop before a Ctrl-Z and leave it there.
+      {"ab\x1a"
+       "cd\r\ne",
+       "lllcl", "[ab][][]<Z>[cd]"},
+      {"a\x1a\r\nb", "sscsc", "||<Z>|b"},
+      {"x\x1a\x1a\r\ny", "scscsc", "|<Z>|<Z>|y"},
+      {" \x1a"
+       "5 ",
+       "iici", "(0)(0)<Z>(5)"},
+      {"7\x1a"
+       "8",
+       "ici", "(7)<Z>(8)"},
       // The end test skips nothing.
       {" \r\n", "e", "-"},
       {"", "esce", "E|<Z>E"},
@@ -96,7 +117,7 @@ TEST(LineReader, Rules) {
       {std::string(31, '0') + "12", "ii", "(1)(2)"},
   };
   for (const Case& c : cases) {
-    for (std::size_t step : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 20}) {
+    for (std::size_t step : {1, 2, 3, 4, 5, 7, 1 << 20}) {
       EXPECT_EQ(trace(c.text, c.script, step), c.expected)
           << "text \"" << c.text << "\" script " << c.script << " step " << step;
     }
@@ -113,13 +134,9 @@ TEST(LineReader, InvalidIntegerTokensStop) {
     std::string text = token + " 1";
     MemorySource source(text);
     LineReader reader(source);
-    try {
-      reader.read_integer();
-      ADD_FAILURE() << "no stop for \"" << token << "\"";
-    } catch (const common::Stop& stop) {
-      EXPECT_EQ(stop.code(), common::kErrorInvalidNumber) << token;
-      EXPECT_EQ(stop.place(), common::kPlaceReadInteger) << token;
-    }
+    EXPECT_TRUE(stops_with([&] { reader.read_integer(); }, common::kErrorInvalidNumber,
+                           common::kPlaceReadInteger))
+        << token;
   }
 }
 

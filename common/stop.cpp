@@ -1,9 +1,10 @@
 #include "common/stop.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <new>
 #include <utility>
+
+#include "common/message.h"
 
 namespace common {
 
@@ -14,79 +15,66 @@ const char* Stop::what() const noexcept {
   return detail_.empty() ? error_text(code_) : detail_.c_str();
 }
 
-const char* error_text(int code) {
-  switch (code) {
-    case kErrorFileNotFound:
-      return "file not found";
-    case kErrorPathNotFound:
-      return "path not found";
-    case kErrorTooManyOpenFiles:
-      return "too many open files";
-    case kErrorAccessDenied:
-      return "access denied";
-    case kErrorInvalidHandle:
-      return "invalid file handle";
-    case kErrorNotEnoughMemory:
-      return "not enough memory";
-    case kErrorWriteFault:
-      return "write fault";
-    case kErrorReadFault:
-      return "read fault";
-    case kErrorDiskFull:
-      return "disk full";
-    case kErrorInvalidNumber:
-      return "invalid numeric format";
-    case kErrorDivisionByZero:
-      return "division by zero";
-    case kErrorRange:
-      return "value out of range";
-    case kErrorOverflow:
-      return "arithmetic overflow";
-    default:
-      return "error";
-  }
-}
-
-std::string runtime_error_message(const Stop& stop) {
-  char text[48];
-  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n", stop.code() % 1000,
-                unsigned{stop.place().segment}, unsigned{stop.place().offset});
-  return text;
+RuntimeErrorLine runtime_error_message(const Stop& stop) {
+  RuntimeErrorLine line;
+  int n = std::snprintf(line.text, sizeof line.text, "Runtime error %03d at %04X:%04X.\r\n",
+                        stop.code() % 1000, unsigned{stop.place().segment},
+                        unsigned{stop.place().offset});
+  line.size = static_cast<std::size_t>(n);
+  return line;
 }
 
 namespace {
 
-void write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n <= 0) return;  // nowhere left to report to
-    text.remove_prefix(static_cast<size_t>(n));
+std::exception_ptr kept_failure;
+
+// Calls `report` with the failure to report, from within a catch block; see report_runtime_stop.
+template <typename Report>
+int report_failure(Report report) {
+  std::exception_ptr earlier = take_kept_failure();
+  try {
+    if (earlier) std::rethrow_exception(earlier);
+    throw;
+  } catch (const Stop& stop) {
+    return report(stop);
+  } catch (const std::bad_alloc&) {
+    return report(Stop(kErrorNotEnoughMemory, kPlaceMemory));
   }
 }
 
 }  // namespace
 
-int report_runtime_stop(const Stop& stop) {
-  write_all(STDOUT_FILENO, runtime_error_message(stop));
+void keep_failure(std::exception_ptr failure) noexcept {
+  if (!kept_failure) kept_failure = std::move(failure);
+}
+
+std::exception_ptr take_kept_failure() noexcept {
+  return std::exchange(kept_failure, nullptr);
+}
+
+int write_runtime_stop(const Stop& stop, int fd) {
+  write_all(fd, runtime_error_message(stop).view());
   return stop.code();
 }
 
-std::string clear_stop_message(std::string_view program, const Stop& stop) {
-  std::string line(program);
-  line += ": ";
-  if (!stop.file().empty()) {
-    line += stop.file();
-    line += ": ";
+int write_clear_stop(std::string_view program, const Stop& stop, int fd) {
+  if (!stop.detail().empty()) {
+    warn(program, stop.file(), stop.detail(), fd);
+  } else {
+    char text[64];
+    int n = std::snprintf(text, sizeof text, "%s (error %d)", error_text(stop.code()), stop.code());
+    warn(program, stop.file(), std::string_view(text, static_cast<std::size_t>(n)), fd);
   }
-  line += stop.what();
-  if (stop.detail().empty()) line += " (error " + std::to_string(stop.code()) + ")";
-  line += '\n';
-  return line;
+  return 1;
 }
 
-int report_clear_stop(std::string_view program, const Stop& stop) {
-  write_all(STDERR_FILENO, clear_stop_message(program, stop));
-  return 1;
+int report_runtime_stop(int fd) {
+  return report_failure([fd](const Stop& stop) { return write_runtime_stop(stop, fd); });
+}
+
+int report_clear_stop(std::string_view program, int fd) {
+  return report_failure(
+      [program, fd](const Stop& stop) { return write_clear_stop(program, stop, fd); });
 }
 
 }  // namespace common

@@ -2,10 +2,13 @@
 // to its main routine, which reports it and ends the program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
+
+#include "common/file.h"
 
 namespace common {
 
@@ -17,7 +20,7 @@ struct Place {
   friend bool operator==(Place, Place) = default;
 };
 
-inline constexpr std::uint16_t kSegmentFiles = 0x0001;    // file services
+inline constexpr std::uint16_t kSegmentFiles = 0x0001;    // file services and memory
 inline constexpr std::uint16_t kSegmentReading = 0x0002;  // text readers
 inline constexpr std::uint16_t kSegmentProgram = 0x0003;  // a program's own checks
 
@@ -27,22 +30,8 @@ inline constexpr Place kPlaceRead{kSegmentFiles, 0x0003};
 inline constexpr Place kPlaceWrite{kSegmentFiles, 0x0004};
 inline constexpr Place kPlaceClose{kSegmentFiles, 0x0005};
 inline constexpr Place kPlaceRewind{kSegmentFiles, 0x0006};
+inline constexpr Place kPlaceMemory{kSegmentFiles, 0x0007};  // out of memory, wherever it happens
 inline constexpr Place kPlaceReadInteger{kSegmentReading, 0x0001};
-
-// Error numbers of the run-time stop.
-inline constexpr int kErrorFileNotFound = 2;
-inline constexpr int kErrorPathNotFound = 3;
-inline constexpr int kErrorTooManyOpenFiles = 4;
-inline constexpr int kErrorAccessDenied = 5;
-inline constexpr int kErrorInvalidHandle = 6;
-inline constexpr int kErrorNotEnoughMemory = 8;
-inline constexpr int kErrorWriteFault = 29;
-inline constexpr int kErrorReadFault = 30;
-inline constexpr int kErrorDiskFull = 101;
-inline constexpr int kErrorInvalidNumber = 106;
-inline constexpr int kErrorDivisionByZero = 200;
-inline constexpr int kErrorRange = 201;
-inline constexpr int kErrorOverflow = 215;
 
 // A failure that ends the program. `file` names the file involved, if any, and `detail` says
 // what is wrong in words, for the programs that report a stop in words; without a detail the
@@ -65,22 +54,33 @@ class Stop : public std::exception {
   std::string detail_;
 };
 
-// A description of an error number in words.
-const char* error_text(int code);
+// "Runtime error NNN at SSSS:OOOO." followed by CR LF, held without memory of its own.
+struct RuntimeErrorLine {
+  char text[40];
+  std::size_t size;
+  std::string_view view() const { return {text, size}; }
+};
+RuntimeErrorLine runtime_error_message(const Stop& stop);
 
-// "Runtime error NNN at SSSS:OOOO." followed by CR LF.
-std::string runtime_error_message(const Stop& stop);
+// Keeps a failure that could not be thrown where it happened: a writer that cannot hand its last
+// lines to the file while a stop unwinds past it. Those lines were written before the stop, so
+// their failure came first and is the one reported. Only the first failure kept is kept.
+void keep_failure(std::exception_ptr failure) noexcept;
+// The failure kept, if any, which is then forgotten.
+std::exception_ptr take_kept_failure() noexcept;
 
-// Writes the run-time stop message to standard output and gives the exit status (the error
-// number) that main returns.
-int report_runtime_stop(const Stop& stop);
+// Write the stop to `fd` as the two kinds of program report it, and give the exit status: the
+// run-time stop message and the error number; "PROGRAM: FILE: DETAIL", or "PROGRAM: FILE: TEXT
+// (error N)" for a stop without a detail, by warn(), and 1. Neither needs memory.
+int write_runtime_stop(const Stop& stop, int fd);
+int write_clear_stop(std::string_view program, const Stop& stop, int fd);
 
-// "PROGRAM: FILE: DETAIL", or "PROGRAM: FILE: TEXT (error N)" for a stop without a detail, and
-// an LF: the message of the programs whose stop is reported in words. "FILE: " is left out when
-// the stop names no file.
-std::string clear_stop_message(std::string_view program, const Stop& stop);
-
-// Writes clear_stop_message() to standard error and gives exit status 1.
-int report_clear_stop(std::string_view program, const Stop& stop);
+// For main's catch block (catch (...)): reports the failure that ended the run (a kept one before
+// the exception being handled) and gives the exit status. Running out of memory is the stop
+// kErrorNotEnoughMemory at kPlaceMemory; an exception of any other kind is thrown on.
+// report_runtime_stop() writes it to standard output by write_runtime_stop(), report_clear_stop()
+// to standard error by write_clear_stop().
+int report_runtime_stop(int fd = 1);
+int report_clear_stop(std::string_view program, int fd = 2);
 
 }  // namespace common

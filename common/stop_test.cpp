@@ -1,6 +1,13 @@
 #include "common/stop.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <new>
+#include <string>
+
+#include "common/testing/memory.h"
+#include "common/text_writer.h"
 
 namespace {
 
@@ -16,21 +23,90 @@ TEST(Stop, RuntimeErrorMessage) {
       {2, common::kPlaceOpen, "Runtime error 002 at 0001:0001.\r\n"},
       {101, common::kPlaceWrite, "Runtime error 101 at 0001:0004.\r\n"},
       {106, common::kPlaceReadInteger, "Runtime error 106 at 0002:0001.\r\n"},
+      {8, common::kPlaceMemory, "Runtime error 008 at 0001:0007.\r\n"},
       {215, Place{0x0003, 0xBEEF}, "Runtime error 215 at 0003:BEEF.\r\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(common::runtime_error_message(Stop(c.code, c.place)), c.expected);
+    EXPECT_EQ(common::runtime_error_message(Stop(c.code, c.place)).view(), c.expected);
   }
 }
 
+// Throws `failure`, reports it from the catch block as main does, and gives the exit status and
+// what was written.
+template <typename Failure, typename Report>
+std::pair<int, std::string> reported(const Failure& failure, Report report) {
+  int ends[2];
+  EXPECT_EQ(::pipe(ends), 0);
+  int status = -1;
+  try {
+    throw failure;
+  } catch (...) {
+    status = report(ends[1]);
+  }
+  ::close(ends[1]);
+  char buf[512];
+  ssize_t n = ::read(ends[0], buf, sizeof buf);
+  ::close(ends[0]);
+  return {status, std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0)};
+}
+
+int clear_stop(int fd) {
+  return common::report_clear_stop("arraycalc", fd);
+}
+int runtime_stop(int fd) {
+  return common::report_runtime_stop(fd);
+}
+
 TEST(Stop, ClearStopMessage) {
-  EXPECT_EQ(common::clear_stop_message("arraycalc", Stop(2, common::kPlaceOpen, "arraymap.in")),
-            "arraycalc: arraymap.in: file not found (error 2)\n");
-  EXPECT_EQ(common::clear_stop_message(
-                "arraycalc", Stop(201, Place{3, 1}, "arraymap.in", "dimension count 11 too large")),
-            "arraycalc: arraymap.in: dimension count 11 too large\n");
-  EXPECT_EQ(common::clear_stop_message("tabexport", Stop(101, common::kPlaceWrite)),
-            "tabexport: disk full (error 101)\n");
+  using Result = std::pair<int, std::string>;
+  EXPECT_EQ(reported(Stop(2, common::kPlaceOpen, "arraymap.in"), clear_stop),
+            Result(1, "arraycalc: arraymap.in: file not found (error 2)\n"));
+  EXPECT_EQ(
+      reported(Stop(201, Place{3, 1}, "arraymap.in", "dimension count 11 too large"), clear_stop),
+      Result(1, "arraycalc: arraymap.in: dimension count 11 too large\n"));
+  EXPECT_EQ(reported(Stop(101, common::kPlaceWrite), clear_stop),
+            Result(1, "arraycalc: disk full (error 101)\n"));
+  // A detail that holds a NUL byte is shown whole.
+  EXPECT_EQ(reported(Stop(201, Place{3, 1}, "f", std::string("a\0b", 3)), clear_stop),
+            Result(1, std::string("arraycalc: f: a\0b\n", 18)));
+}
+
+TEST(Stop, RunningOutOfMemoryIsError8) {
+  using Result = std::pair<int, std::string>;
+  EXPECT_EQ(reported(std::bad_alloc(), runtime_stop),
+            Result(8, "Runtime error 008 at 0001:0007.\r\n"));
+  EXPECT_EQ(reported(std::bad_alloc(), clear_stop),
+            Result(1, "arraycalc: not enough memory (error 8)\n"));
+}
+
+// A sink that fails every write with a full disk.
+class FullSink : public common::Sink {
+ public:
+  void write(const char*, std::size_t) override {
+    ++writes;
+    throw Stop(common::kErrorDiskFull, common::kPlaceWrite, "full");
+  }
+  void close() override {}
+  int writes = 0;
+};
+
+TEST(Stop, AWriteFailureOfLinesBeforeTheStopIsTheOneReported) {
+  using Result = std::pair<int, std::string>;
+  FullSink sink;
+  Result result = reported(0, [&](int fd) {
+    try {
+      common::TextWriter out(sink);
+      out.put("finished").end_line();
+      throw Stop(common::kErrorInvalidNumber, common::kPlaceReadInteger);
+    } catch (...) {
+      return common::report_runtime_stop(fd);
+    }
+  });
+  EXPECT_EQ(result, Result(101, "Runtime error 101 at 0001:0004.\r\n"));
+  EXPECT_EQ(sink.writes, 1);
+  // Nothing is kept once it has been reported: the next stop is reported as it is.
+  EXPECT_EQ(reported(Stop(common::kErrorInvalidNumber, common::kPlaceReadInteger), runtime_stop),
+            Result(106, "Runtime error 106 at 0002:0001.\r\n"));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "common/stream.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "common/stop.h"
@@ -42,17 +41,6 @@ void FileSource::seek(std::uint64_t offset) {
 
 void FileSource::close() {
   if (int err = file_.close()) throw Stop(err, kPlaceClose, name_);
-}
-
-std::size_t MemorySource::read(char* buf, std::size_t cap) {
-  std::size_t n = std::min(cap, data_.size() - pos_);
-  if (n > 0) std::memcpy(buf, data_.data() + pos_, n);
-  pos_ += n;
-  return n;
-}
-
-void MemorySource::seek(std::uint64_t offset) {
-  pos_ = static_cast<std::size_t>(std::min<std::uint64_t>(offset, data_.size()));
 }
 
 FileSink::FileSink(std::string path) : name_(std::move(path)) {

@@ -1,9 +1,11 @@
-// Byte sources for the text readers and byte sinks for the text writer: a named file, standard
-// input or output, or memory (for tests and fuzz targets). Every failure is a Stop.
+// Byte sources for the text readers and byte sinks for the text writer: a named file or an open
+// descriptor such as standard input (memory ones for tests and fuzz targets are in
+// common/testing/memory.h). Every failure is a Stop.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +24,9 @@ class Source {
   // Goes to byte `offset` from the beginning (at or before the end), so that the next read starts
   // there. This one starts over and reads its way there; a source that can jump does so.
   virtual void seek(std::uint64_t offset);
+  // Ends the reading; a failure is a Stop naming the file. Nothing to do for a source that holds
+  // no file.
+  virtual void close() {}
 };
 
 class Sink {
@@ -44,7 +49,7 @@ class FileSource : public Source {
   // A failure is a Stop at kPlaceRewind: a jump, like starting over.
   void seek(std::uint64_t offset) override;
   // Closes the file; a failure is a Stop at kPlaceClose.
-  void close();
+  void close() override;
   const std::string& name() const { return name_; }
   // The file's identity and name, for an output that must not be this input.
   NamedFile identity() const { return {file_.identity(), name_}; }
@@ -52,19 +57,6 @@ class FileSource : public Source {
  private:
   File file_;
   std::string name_;
-};
-
-// Reads text held elsewhere, which must outlive the source.
-class MemorySource : public Source {
- public:
-  explicit MemorySource(std::string_view data) : data_(data) {}
-  std::size_t read(char* buf, std::size_t cap) override;
-  void rewind() override { pos_ = 0; }
-  void seek(std::uint64_t offset) override;
-
- private:
-  std::string_view data_;
-  std::size_t pos_ = 0;
 };
 
 // A file created for writing (an existing one is emptied); failures stop with the error number.
@@ -85,16 +77,16 @@ class FileSink : public Sink {
   std::string name_;
 };
 
-class StringSink : public Sink {
+// Where a program's files are, by name: the current folder when the program runs, memory in
+// tests (common::testing::MemoryFiles).
+class Files {
  public:
-  void write(const char* data, std::size_t size) override { text_.append(data, size); }
-  void close() override { closed_ = true; }
-  const std::string& text() const { return text_; }
-  bool closed() const { return closed_; }
-
- private:
-  std::string text_;
-  bool closed_ = false;
+  virtual ~Files() = default;
+  // Opens the input `name`; a failure is a Stop naming the file, with kErrorFileNotFound when
+  // the file does not exist.
+  virtual std::unique_ptr<Source> open_input(std::string_view name) = 0;
+  // Creates the output `name`, replacing a file of that name; a failure is a Stop naming it.
+  virtual std::unique_ptr<Sink> create_output(std::string_view name) = 0;
 };
 
 }  // namespace common

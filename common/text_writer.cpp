@@ -4,15 +4,18 @@
 #include <charconv>
 #include <cstring>
 
+#include "common/stop.h"
+
 namespace common {
 
-TextWriter::TextWriter(Sink& sink) : sink_(sink) {}
+TextWriter::TextWriter(Sink& sink) : sink_(sink), buffer_(new char[kBufferSize]) {}
 
 TextWriter::~TextWriter() {
-  if (closed_) return;
+  if (closed_ || failure_) return;
   try {
     flush();
   } catch (...) {
+    keep_failure(std::current_exception());
   }
 }
 
@@ -20,7 +23,7 @@ TextWriter& TextWriter::put(std::string_view text) {
   while (!text.empty()) {
     if (used_ == kBufferSize) flush();
     std::size_t n = std::min(text.size(), kBufferSize - used_);
-    std::memcpy(buffer_ + used_, text.data(), n);
+    std::memcpy(buffer_.get() + used_, text.data(), n);
     used_ += n;
     text.remove_prefix(n);
   }
@@ -46,10 +49,16 @@ TextWriter& TextWriter::end_line() {
 }
 
 void TextWriter::flush() {
+  if (failure_) std::rethrow_exception(failure_);
   if (used_ == 0) return;
   std::size_t n = used_;
-  used_ = 0;  // dropped even when the sink fails, so a second flush does not repeat the text
-  sink_.write(buffer_, n);
+  used_ = 0;
+  try {
+    sink_.write(buffer_.get(), n);
+  } catch (...) {
+    failure_ = std::current_exception();
+    throw;
+  }
 }
 
 void TextWriter::close() {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
+#include <memory>
 #include <string_view>
 
 #include "common/stream.h"
@@ -11,11 +13,15 @@ namespace common {
 
 inline constexpr std::string_view kLineEnd = "\r\n";
 
+// A writer keeps its first failure: once the sink has failed, nothing more is handed to it, and
+// every later flush or close throws that failure again.
 class TextWriter {
  public:
+  // The buffer is taken here, once, so that handing text to the sink never needs memory.
   explicit TextWriter(Sink& sink);
   // Writes out whatever is still buffered, so that every line written before a stop reaches the
-  // file; a failure here is ignored, since the stop that unwinds past it is reported already.
+  // file. A failure here cannot be thrown; it is kept (keep_failure()) to be reported in place of
+  // the stop that unwinds past it, since it came first.
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -28,7 +34,8 @@ class TextWriter {
   TextWriter& end_line();
   void set_flush_each_line(bool on) { flush_each_line_ = on; }
 
-  // Hands the buffered text to the sink; failures are the sink's Stops.
+  // Hands the buffered text to the sink; failures are the sink's Stops (the first one again
+  // after a failure).
   void flush();
   // Flushes, then closes the sink.
   void close();
@@ -37,10 +44,11 @@ class TextWriter {
   static constexpr std::size_t kBufferSize = 1 << 16;
 
   Sink& sink_;
-  char buffer_[kBufferSize];
+  std::unique_ptr<char[]> buffer_;  // on the heap: programs keep writers on the stack
   std::size_t used_ = 0;
   bool flush_each_line_ = false;
   bool closed_ = false;
+  std::exception_ptr failure_;
 };
 
 }  // namespace common

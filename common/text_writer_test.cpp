@@ -7,11 +7,14 @@
 
 #include "common/stop.h"
 #include "common/stream.h"
+#include "common/testing/expect_stop.h"
+#include "common/testing/memory.h"
 
 namespace {
 
-using common::StringSink;
 using common::TextWriter;
+using common::testing::stops_with;
+using common::testing::StringSink;
 
 TEST(TextWriter, LinesAndNumbers) {
   StringSink sink;
@@ -64,6 +67,37 @@ TEST(TextWriter, LinesWrittenBeforeAStopReachTheSink) {
   }
   EXPECT_EQ(sink.text(), "done\r\n");
   EXPECT_FALSE(sink.closed());
+}
+
+// A sink that fails its second write with a full disk, and would take any write after it.
+class SecondWriteFails : public common::Sink {
+ public:
+  void write(const char* data, std::size_t size) override {
+    if (++writes == 2) throw common::Stop(common::kErrorDiskFull, common::kPlaceWrite, "out");
+    text.append(data, size);
+  }
+  void close() override { closed = true; }
+  int writes = 0;
+  std::string text;
+  bool closed = false;
+};
+
+TEST(TextWriter, KeepsItsFirstFailure) {
+  SecondWriteFails sink;
+  TextWriter out(sink);
+  out.set_flush_each_line(true);
+  out.put("one").end_line();
+  EXPECT_TRUE(
+      stops_with([&] { out.put("two").end_line(); }, common::kErrorDiskFull, common::kPlaceWrite));
+  // Nothing more reaches the file, which would otherwise have a gap; every later flush and the
+  // close give the first failure again.
+  out.set_flush_each_line(false);
+  out.put("three").end_line();
+  EXPECT_TRUE(stops_with([&] { out.flush(); }, common::kErrorDiskFull, common::kPlaceWrite));
+  EXPECT_TRUE(stops_with([&] { out.close(); }, common::kErrorDiskFull, common::kPlaceWrite));
+  EXPECT_EQ(sink.writes, 2);
+  EXPECT_EQ(sink.text, "one\r\n");
+  EXPECT_FALSE(sink.closed);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/line_reader.h"
+#include "common/text_chars.h"
 
 namespace common {
 

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "common/stream.h"
+#include "common/testing/memory.h"
 #include "common/testing/trickle_source.h"
 
 namespace {
 
-using common::MemorySource;
 using common::WordReader;
+using common::testing::MemorySource;
 using common::testing::TrickleSource;
 
 // Runs a script over the reader: w = read_word, n = read_word of at most 3 characters,

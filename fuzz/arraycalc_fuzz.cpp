@@ -7,11 +7,12 @@
 #include "arraycalc/arraycalc.h"
 #include "common/stop.h"
 #include "common/stream.h"
+#include "common/testing/memory.h"
 #include "common/text_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  common::MemorySource input(std::string_view(reinterpret_cast<const char*>(data), size));
-  common::StringSink sink;
+  common::testing::MemorySource input(std::string_view(reinterpret_cast<const char*>(data), size));
+  common::testing::StringSink sink;
   common::TextWriter output(sink);
   arraycalc::ArrayTables tables;
   try {

@@ -5,9 +5,10 @@
 
 #include "cmpverdict/cmpverdict.h"
 #include "common/stream.h"
+#include "common/testing/memory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  common::MemorySource source(std::string_view(reinterpret_cast<const char*>(data), size));
+  common::testing::MemorySource source(std::string_view(reinterpret_cast<const char*>(data), size));
   common::LineReader report(source);
   cmpverdict::report_says_equal(report);
   return 0;

@@ -10,6 +10,7 @@
 #include "common/line_reader.h"
 #include "common/stop.h"
 #include "common/stream.h"
+#include "common/testing/memory.h"
 #include "common/text_writer.h"
 #include "puzzlegen/puzzlegen.h"
 
@@ -46,11 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   puzzle = puzzlegen::Puzzle{};
   puzzle.puzzle_size = static_cast<std::int8_t>(data[0]);
-  common::MemorySource source(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+  common::testing::MemorySource source(
+      std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
   common::LineReader picture(source);
   StepRandom random;
   NoScreen screen;
-  common::StringSink sink;
+  common::testing::StringSink sink;
   try {
     puzzlegen::cut_picture(picture, puzzle);
     puzzlegen::generate_edges(puzzle.grid, puzzle.puzzle_size, random, screen);

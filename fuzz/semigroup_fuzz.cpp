@@ -7,11 +7,12 @@
 
 #include "common/stop.h"
 #include "common/stream.h"
+#include "common/testing/memory.h"
 #include "semigroup/semigroup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  common::MemorySource source(std::string_view(reinterpret_cast<const char*>(data), size));
-  common::StringSink sink;
+  common::testing::MemorySource source(std::string_view(reinterpret_cast<const char*>(data), size));
+  common::testing::StringSink sink;
   {
     common::LineReader in(source);
     common::TextWriter out(sink);

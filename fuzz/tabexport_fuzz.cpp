@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/stop.h"
+#include "common/testing/memory.h"
 #include "common/word_reader.h"
 #include "tabexport/tabexport.h"
 #include "tabexport/two_pass_export.h"
@@ -48,7 +49,7 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-Outcome run(tabexport::MemoryFiles files, const tabexport::ExportMaker& make_export) {
+Outcome run(common::testing::MemoryFiles files, const tabexport::ExportMaker& make_export) {
   Outcome outcome;
   try {
     outcome.status = tabexport::run(
@@ -58,8 +59,8 @@ Outcome run(tabexport::MemoryFiles files, const tabexport::ExportMaker& make_exp
         stop.place() == tabexport::kPlaceTooManyColumns ||
         (stop.code() == common::kErrorFileNotFound && stop.file() == tabexport::kDescribeFile);
     if (!expected) std::abort();
-    outcome.stop =
-        common::clear_stop_message("tabexport", stop) + std::to_string(stop.place().offset);
+    outcome.stop = std::to_string(stop.code()) + " " + std::to_string(stop.place().offset) + " " +
+                   stop.file() + ": " + stop.what();
   }
   outcome.dispatch_out = files.outputs[std::string(tabexport::kDispatchOutFile)];
   outcome.export_out = files.outputs[std::string(tabexport::kExportFile)];
@@ -70,7 +71,7 @@ Outcome run(tabexport::MemoryFiles files, const tabexport::ExportMaker& make_exp
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view rest(reinterpret_cast<const char*>(data), size);
-  tabexport::MemoryFiles files;
+  common::testing::MemoryFiles files;
   const std::string_view names[] = {tabexport::kTablesFile, tabexport::kDescribeFile,
                                     tabexport::kDispatchInFile};
   for (std::size_t i = 0; i < 3; ++i) {

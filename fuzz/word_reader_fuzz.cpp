@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/stream.h"
+#include "common/testing/memory.h"
 #include "common/word_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* script = data + 1;
   std::string_view text(reinterpret_cast<const char*>(data + 1 + script_size),
                         size - 1 - script_size);
-  common::MemorySource source(text);
+  common::testing::MemorySource source(text);
   common::WordReader reader(source);
   std::string word;
   std::string_view line;

@@ -6,6 +6,7 @@
 
 #include "common/args.h"
 #include "common/line_reader.h"
+#include "common/memory.h"
 #include "common/stop.h"
 #include "common/stream.h"
 #include "common/text_writer.h"
@@ -40,6 +41,7 @@ common::FileSource open_picture(std::string_view name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  common::prepare_runtime_stop();
   if (auto status = common::handle_arguments(argc, argv, kInfo)) return *status;
   puzzlegen::Terminal terminal;
   try {
@@ -63,9 +65,9 @@ int main(int argc, char** argv) {
     puzzlegen::write_puzzle(puzzle, puzzle_file);
     picture_file.close();
     puzzle_file.close();
-  } catch (const common::Stop& stop) {
+  } catch (...) {
     terminal.restore();
-    return common::report_runtime_stop(stop);
+    return common::report_runtime_stop();
   }
   terminal.restore();
   return 0;

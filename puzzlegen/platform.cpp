@@ -72,20 +72,9 @@ void take_terminal() {
   if (::tcsetattr(STDIN_FILENO, TCSANOW, &editing_settings) != 0) editing_on = 0;
 }
 
-// Async-signal-safe: writes what it can, ignoring failures.
-void write_raw(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
 void break_now() {
   put_back_settings();
-  write_raw(STDOUT_FILENO, kBreakEcho.data(), kBreakEcho.size());
+  common::write_all(STDOUT_FILENO, kBreakEcho);  // async-signal-safe; a failure is ignored
   ::_exit(kBreakStatus);
 }
 
@@ -248,12 +237,9 @@ void AnsiScreen::move_to(int column, int row) {
 }
 
 void AnsiScreen::write(std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd_, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) stop_on_errno(common::FileOp::write, "standard output", common::kPlaceWrite);
-    if (n == 0) throw common::Stop(common::kErrorDiskFull, common::kPlaceWrite, "standard output");
-    text.remove_prefix(static_cast<std::size_t>(n));
+  if (int err = common::write_all(fd_, text)) {
+    throw common::Stop(common::dos_error(err, common::FileOp::write), common::kPlaceWrite,
+                       "standard output");
   }
 }
 

@@ -1,6 +1,9 @@
 #include "puzzlegen/puzzlegen.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +16,8 @@
 #include "common/line_reader.h"
 #include "common/stop.h"
 #include "common/stream.h"
+#include "common/testing/expect_stop.h"
+#include "common/testing/memory.h"
 #include "common/testing/run_program.h"
 #include "common/text_writer.h"
 #include "puzzlegen/platform.h"
@@ -24,6 +29,7 @@ using common::Place;
 using common::testing::crlf;
 using common::testing::ProgramInput;
 using common::testing::run_program;
+using common::testing::stops_with;
 using puzzlegen::Piece;
 using puzzlegen::Puzzle;
 using puzzlegen::testing::RecordingScreen;
@@ -107,217 +113,216 @@ struct CutCase {
   const char* name;
   std::string picture;
   int size;
-  int code;  // kOk or the stop's error number
-  Place place;
+  int code = kOk;  // or the stop's error number
+  Place place{};
   int width, height, piece_width, piece_height;
-  std::vector<ExpectedPiece> pieces;
+  std::vector<ExpectedPiece> pieces{};
 };
 
 const std::string kSevenByFive = "abcdefg\r\nhijklmn\r\nopqrstu\r\nvwxyz01\r\n2345678\r\n";
 
 const CutCase kCutCases[] = {
-    {"empty lines before, second block ignored",
-     "\r\n\r\nAB\r\nCD\r\n\r\nEF\r\nGH\r\n",
-     1,
-     kOk,
-     {},
-     2,
-     2,
-     2,
-     2,
-     {{1, 1, 2, 2, "AB/CD"}, {1, 1, 2, 3, std::string("AB/CD/\0\0", 8)}}},
-    {"last line without line end", "AB\r\nCD", 1, kOk, {}, 2, 2, 2, 2, {{1, 1, 2, 2, "AB/CD"}}},
-    {"Ctrl-Z ends the picture",
-     "AB\r\nCD\x1a"
-     "EF\r\n",
-     1,
-     kOk,
-     {},
-     2,
-     2,
-     2,
-     2,
-     {{1, 1, 2, 2, "AB/CD"}}},
-    {"LF alone and blanks are characters",
-     "A\nB\r\n   \r\n",
-     1,
-     kOk,
-     {},
-     3,
-     2,
-     3,
-     2,
-     {{1, 1, 3, 2, "A\nB/   "}}},
-    {"empty text", "", 3, kOk, {}, 0, 0, 0, 0, {{1, 1, 1, 1, std::string(1, '\0')}}},
-    {"only empty lines", "\r\n\r\n\r\n", 3, kOk, {}, 0, 0, 0, 0, {}},
-    {"one piece holds the whole picture",
-     "ABC\r\nDEF\r\n",
-     1,
-     kOk,
-     {},
-     3,
-     2,
-     3,
-     2,
-     {{1, 1, 3, 2, "ABC/DEF"}}},
-    {"7 x 5 into 2 x 2: the rest goes to spares",
-     kSevenByFive,
-     2,
-     kOk,
-     {},
-     7,
-     5,
-     3,
-     2,
-     {{1, 1, 3, 2, "abc/hij"},
-      {2, 1, 3, 2, "def/klm"},
-      {1, 2, 3, 2, "opq/vwx"},
-      {2, 2, 3, 2, "rst/yz0"},
-      {3, 1, 1, 2, "g/n"},
-      {3, 2, 1, 2, "u/1"},
-      {1, 3, 3, 1, "234"},
-      {3, 3, 1, 1, "8"}}},
-    {"short lines are completed from the line before",
-     "ABCDEF\r\nXY\r\nQ\r\n",
-     1,
-     kOk,
-     {},
-     6,
-     3,
-     6,
-     3,
-     {{1, 1, 6, 3, "ABCDEF/XYCDEF/QYCDEF"}}},
-    {"longer lines are cut to the first line's width",
-     "ABC\r\nDEFGH\r\n",
-     1,
-     kOk,
-     {},
-     3,
-     2,
-     3,
-     2,
-     {{1, 1, 5, 2, std::string("ABC\0\0/DEF\0\0", 11)}}},
-    {"size above the width: each line whole in piece column 1",
-     "ABC\r\nDEF\r\n",
-     5,
-     kOk,
-     {},
-     3,
-     2,
-     0,
-     0,
-     {{1, 1, 3, 2, "ABC/DEF"}}},
-    {"size above the width only",
-     "AB\r\nCD\r\nEF\r\nGH\r\n",
-     3,
-     kOk,
-     {},
-     2,
-     4,
-     0,
-     1,
-     {{1, 1, 2, 1, "AB"}, {1, 2, 2, 1, "CD"}, {1, 3, 2, 1, "EF"}, {1, 4, 2, 1, "GH"}}},
-    {"negative size: everything in piece (1, 1)",
-     "ABCD\r\nEFGH\r\nIJKL\r\n",
-     -3,
-     kOk,
-     {},
-     4,
-     3,
-     -1,
-     -1,
-     {{1, 1, 4, 3, "ABCD/EFGH/IJKL"}}},
-    {"size 0 divides by zero after measuring",
-     "ABC\r\n",
-     0,
-     200,
-     puzzlegen::kPlacePieceSize,
-     3,
-     1,
-     0,
-     0,
-     {}},
-    {"size 11: the eleventh column stops",
-     std::string(11, 'x') + "\r\n",
-     11,
-     201,
-     puzzlegen::kPlacePlaceColumn,
-     11,
-     1,
-     1,
-     0,
-     {}},
-    {"pieces wider than 25",
-     std::string(26, 'x') + "\r\n",
-     1,
-     201,
-     puzzlegen::kPlacePlaceCell,
-     26,
-     1,
-     26,
-     1,
-     {}},
-    {"pieces higher than 12", lines(13, "x"), 1, 201, puzzlegen::kPlacePlaceLine, 1, 13, 1, 13, {}},
-    {"piece width 0 and a picture wider than 25",
-     std::string(26, 'x') + "\r\n",
-     30,
-     201,
-     puzzlegen::kPlacePlaceCell,
-     26,
-     1,
-     0,
-     0,
-     {}},
-    {"piece height 0 and a picture higher than 12",
-     lines(13, "x"),
-     20,
-     201,
-     puzzlegen::kPlacePlaceLine,
-     1,
-     13,
-     0,
-     0,
-     {}},
-    {"negative size and a picture higher than 12",
-     lines(13, "x"),
-     -1,
-     201,
-     puzzlegen::kPlacePlaceLine,
-     1,
-     13,
-     -1,
-     -13,
-     {}},
-    {"left-over columns beyond piece column 10",
-     std::string(21, 'x') + "\r\n",
-     10,
-     201,
-     puzzlegen::kPlacePlaceColumn,
-     21,
-     1,
-     2,
-     0,
-     {}},
-    {"left-over lines beyond piece row 10",
-     lines(21, "0123456789"),
-     10,
-     201,
-     puzzlegen::kPlacePlaceRow,
-     10,
-     21,
-     1,
-     2,
-     {}},
-    {"size 10 and width 251",
-     make_picture(251, 120),
-     10,
-     201,
-     puzzlegen::kPlacePlaceColumn,
-     251,
-     120,
-     25,
-     12,
-     {}},
+    {.name = "empty lines before, second block ignored",
+     .picture = "\r\n\r\nAB\r\nCD\r\n\r\nEF\r\nGH\r\n",
+     .size = 1,
+     .width = 2,
+     .height = 2,
+     .piece_width = 2,
+     .piece_height = 2,
+     .pieces = {{1, 1, 2, 2, "AB/CD"}, {1, 1, 2, 3, std::string("AB/CD/\0\0", 8)}}},
+    {.name = "last line without line end",
+     .picture = "AB\r\nCD",
+     .size = 1,
+     .width = 2,
+     .height = 2,
+     .piece_width = 2,
+     .piece_height = 2,
+     .pieces = {{1, 1, 2, 2, "AB/CD"}}},
+    {.name = "Ctrl-Z ends the picture",
+     .picture = "AB\r\nCD\x1a"
+                "EF\r\n",
+     .size = 1,
+     .width = 2,
+     .height = 2,
+     .piece_width = 2,
+     .piece_height = 2,
+     .pieces = {{1, 1, 2, 2, "AB/CD"}}},
+    {.name = "LF alone and blanks are characters",
+     .picture = "A\nB\r\n   \r\n",
+     .size = 1,
+     .width = 3,
+     .height = 2,
+     .piece_width = 3,
+     .piece_height = 2,
+     .pieces = {{1, 1, 3, 2, "A\nB/   "}}},
+    {.name = "empty text",
+     .picture = "",
+     .size = 3,
+     .width = 0,
+     .height = 0,
+     .piece_width = 0,
+     .piece_height = 0,
+     .pieces = {{1, 1, 1, 1, std::string(1, '\0')}}},
+    {.name = "only empty lines",
+     .picture = "\r\n\r\n\r\n",
+     .size = 3,
+     .width = 0,
+     .height = 0,
+     .piece_width = 0,
+     .piece_height = 0},
+    {.name = "one piece holds the whole picture",
+     .picture = "ABC\r\nDEF\r\n",
+     .size = 1,
+     .width = 3,
+     .height = 2,
+     .piece_width = 3,
+     .piece_height = 2,
+     .pieces = {{1, 1, 3, 2, "ABC/DEF"}}},
+    {.name = "7 x 5 into 2 x 2: the rest goes to spares",
+     .picture = kSevenByFive,
+     .size = 2,
+     .width = 7,
+     .height = 5,
+     .piece_width = 3,
+     .piece_height = 2,
+     .pieces = {{1, 1, 3, 2, "abc/hij"},
+                {2, 1, 3, 2, "def/klm"},
+                {1, 2, 3, 2, "opq/vwx"},
+                {2, 2, 3, 2, "rst/yz0"},
+                {3, 1, 1, 2, "g/n"},
+                {3, 2, 1, 2, "u/1"},
+                {1, 3, 3, 1, "234"},
+                {3, 3, 1, 1, "8"}}},
+    {.name = "short lines are completed from the line before",
+     .picture = "ABCDEF\r\nXY\r\nQ\r\n",
+     .size = 1,
+     .width = 6,
+     .height = 3,
+     .piece_width = 6,
+     .piece_height = 3,
+     .pieces = {{1, 1, 6, 3, "ABCDEF/XYCDEF/QYCDEF"}}},
+    {.name = "longer lines are cut to the first line's width",
+     .picture = "ABC\r\nDEFGH\r\n",
+     .size = 1,
+     .width = 3,
+     .height = 2,
+     .piece_width = 3,
+     .piece_height = 2,
+     .pieces = {{1, 1, 5, 2, std::string("ABC\0\0/DEF\0\0", 11)}}},
+    {.name = "size above the width: each line whole in piece column 1",
+     .picture = "ABC\r\nDEF\r\n",
+     .size = 5,
+     .width = 3,
+     .height = 2,
+     .piece_width = 0,
+     .piece_height = 0,
+     .pieces = {{1, 1, 3, 2, "ABC/DEF"}}},
+    {.name = "size above the width only",
+     .picture = "AB\r\nCD\r\nEF\r\nGH\r\n",
+     .size = 3,
+     .width = 2,
+     .height = 4,
+     .piece_width = 0,
+     .piece_height = 1,
+     .pieces = {{1, 1, 2, 1, "AB"}, {1, 2, 2, 1, "CD"}, {1, 3, 2, 1, "EF"}, {1, 4, 2, 1, "GH"}}},
+    {.name = "negative size: everything in piece (1, 1)",
+     .picture = "ABCD\r\nEFGH\r\nIJKL\r\n",
+     .size = -3,
+     .width = 4,
+     .height = 3,
+     .piece_width = -1,
+     .piece_height = -1,
+     .pieces = {{1, 1, 4, 3, "ABCD/EFGH/IJKL"}}},
+    {.name = "size 0 divides by zero after measuring",
+     .picture = "ABC\r\n",
+     .size = 0,
+     .code = 200,
+     .place = puzzlegen::kPlacePieceSize,
+     .width = 3,
+     .height = 1,
+     .piece_width = 0,
+     .piece_height = 0},
+    {.name = "size 11: the eleventh column stops",
+     .picture = std::string(11, 'x') + "\r\n",
+     .size = 11,
+     .code = 201,
+     .place = puzzlegen::kPlacePlaceColumn,
+     .width = 11,
+     .height = 1,
+     .piece_width = 1,
+     .piece_height = 0},
+    {.name = "pieces wider than 25",
+     .picture = std::string(26, 'x') + "\r\n",
+     .size = 1,
+     .code = 201,
+     .place = puzzlegen::kPlacePlaceCell,
+     .width = 26,
+     .height = 1,
+     .piece_width = 26,
+     .piece_height = 1},
+    {.name = "pieces higher than 12",
+     .picture = lines(13, "x"),
+     .size = 1,
+     .code = 201,
+     .place = puzzlegen::kPlacePlaceLine,
+     .width = 1,
+     .height = 13,
+     .piece_width = 1,
+     .piece_height = 13},
+    {.name = "piece width 0 and a picture wider than 25",
+     .picture = std::string(26, 'x') + "\r\n",
+     .size = 30,
+     .code = 201,
+     .place = puzzlegen::kPlacePlaceCell,
+     .width = 26,
+     .height = 1,
+     .piece_width = 0,
+     .piece_height = 0},
+    {.name = "piece height 0 and a picture higher than 12",
+     .picture = lines(13, "x"),
+     .size = 20,
+     .code = 201,
+     .place = puzzlegen::kPlacePlaceLine,
+     .width = 1,
+     .height = 13,
+     .piece_width = 0,
+     .piece_height = 0},
+    {.name = "negative size and a picture higher than 12",
+     .picture = lines(13, "x"),
+     .size = -1,
+     .code = 201,
+     .place = puzzlegen::kPlacePlaceLine,
+     .width = 1,
+     .height = 13,
+     .piece_width = -1,
+     .piece_height = -13},
+    {.name = "left-over columns beyond piece column 10",
+     .picture = std::string(21, 'x') + "\r\n",
+     .size = 10,
+     .code = 201,
+     .place = puzzlegen::kPlacePlaceColumn,
+     .width = 21,
+     .height = 1,
+     .piece_width = 2,
+     .piece_height = 0},
+    {.name = "left-over lines beyond piece row 10",
+     .picture = lines(21, "0123456789"),
+     .size = 10,
+     .code = 201,
+     .place = puzzlegen::kPlacePlaceRow,
+     .width = 10,
+     .height = 21,
+     .piece_width = 1,
+     .piece_height = 2},
+    {.name = "size 10 and width 251",
+     .picture = make_picture(251, 120),
+     .size = 10,
+     .code = 201,
+     .place = puzzlegen::kPlacePlaceColumn,
+     .width = 251,
+     .height = 120,
+     .piece_width = 25,
+     .piece_height = 12},
 };
 
 TEST(CutPicture, Table) {
@@ -325,14 +330,13 @@ TEST(CutPicture, Table) {
     SCOPED_TRACE(c.name);
     auto puzzle = new_puzzle();
     puzzle->puzzle_size = static_cast<std::int16_t>(c.size);
-    common::MemorySource source(c.picture);
+    common::testing::MemorySource source(c.picture);
     common::LineReader reader(source);
-    try {
-      puzzlegen::cut_picture(reader, *puzzle);
-      EXPECT_EQ(c.code, kOk) << "no stop";
-    } catch (const common::Stop& stop) {
-      EXPECT_EQ(stop.code(), c.code);
-      EXPECT_EQ(stop.place(), c.place);
+    auto cut = [&] { puzzlegen::cut_picture(reader, *puzzle); };
+    if (c.code == kOk) {
+      cut();
+    } else {
+      EXPECT_TRUE(stops_with(cut, c.code, c.place));
     }
     EXPECT_EQ(puzzle->picture_width, c.width);
     EXPECT_EQ(puzzle->picture_height, c.height);
@@ -353,7 +357,7 @@ TEST(CutPicture, LargestPuzzleFillsEveryCell) {
   std::string picture = make_picture(250, 120);
   auto puzzle = new_puzzle();
   puzzle->puzzle_size = 10;
-  common::MemorySource source(picture);
+  common::testing::MemorySource source(picture);
   common::LineReader reader(source);
   puzzlegen::cut_picture(reader, *puzzle);
   EXPECT_EQ(puzzle->piece_width, 25);
@@ -374,28 +378,23 @@ TEST(MeasurePicture, LongLinesAndLineCount) {
   // next line.
   auto puzzle = new_puzzle();
   std::string picture = std::string(255, 'a') + std::string(45, 'b') + "\r\nshort\r\n";
-  common::MemorySource source(picture);
+  common::testing::MemorySource source(picture);
   common::LineReader reader(source);
   puzzlegen::measure_picture(reader, *puzzle);
   EXPECT_EQ(puzzle->picture_width, 255);
   EXPECT_EQ(puzzle->picture_height, 2);
 
   std::string most = lines(32767, "x");
-  common::MemorySource most_source(most);
+  common::testing::MemorySource most_source(most);
   common::LineReader most_reader(most_source);
   puzzlegen::measure_picture(most_reader, *puzzle);
   EXPECT_EQ(puzzle->picture_height, 32767);
 
   std::string too_many = lines(32768, "x");
-  common::MemorySource too_many_source(too_many);
+  common::testing::MemorySource too_many_source(too_many);
   common::LineReader too_many_reader(too_many_source);
-  try {
-    puzzlegen::measure_picture(too_many_reader, *puzzle);
-    ADD_FAILURE() << "no stop";
-  } catch (const common::Stop& stop) {
-    EXPECT_EQ(stop.code(), 215);
-    EXPECT_EQ(stop.place(), puzzlegen::kPlaceHeightCount);
-  }
+  EXPECT_TRUE(stops_with([&] { puzzlegen::measure_picture(too_many_reader, *puzzle); }, 215,
+                         puzzlegen::kPlaceHeightCount));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -407,6 +406,7 @@ struct DialogueCase {
   int code;
   std::string picture_name;
   int size;
+  Place place{};  // of the stop
 };
 
 const DialogueCase kDialogueCases[] = {
@@ -418,10 +418,10 @@ const DialogueCase kDialogueCases[] = {
     {"lowest 16-bit size", "p\r\n-32768\r\n", kOk, "p", -32768},
     {"no size before the end", "p\r\n", kOk, "p", 0},
     {"empty name", "\r\n7\r\n", kOk, "", 7},
-    {"a letter joined to the size", "p\r\n4x\r\n", 106, "p", 0},
-    {"a word for the size", "p\r\nfour\r\n", 106, "p", 0},
-    {"size beyond 16 bits", "p\r\n32768\r\n", 201, "p", 0},
-    {"size beyond 32 bits", "p\r\n2147483648\r\n", 106, "p", 0},
+    {"a letter joined to the size", "p\r\n4x\r\n", 106, "p", 0, common::kPlaceReadInteger},
+    {"a word for the size", "p\r\nfour\r\n", 106, "p", 0, common::kPlaceReadInteger},
+    {"size beyond 16 bits", "p\r\n32768\r\n", 201, "p", 0, puzzlegen::kPlaceSize},
+    {"size beyond 32 bits", "p\r\n2147483648\r\n", 106, "p", 0, common::kPlaceReadInteger},
 };
 
 TEST(RunDialogue, Table) {
@@ -430,13 +430,13 @@ TEST(RunDialogue, Table) {
     auto puzzle = new_puzzle();
     puzzlegen::PictureName name{};
     RecordingScreen screen;
-    common::MemorySource source(c.console);
+    common::testing::MemorySource source(c.console);
     common::LineReader console(source);
-    try {
-      puzzlegen::run_dialogue(console, screen, name, *puzzle);
-      EXPECT_EQ(c.code, kOk) << "no stop";
-    } catch (const common::Stop& stop) {
-      EXPECT_EQ(stop.code(), c.code);
+    auto dialogue = [&] { puzzlegen::run_dialogue(console, screen, name, *puzzle); };
+    if (c.code == kOk) {
+      dialogue();
+    } else {
+      EXPECT_TRUE(stops_with(dialogue, c.code, c.place));
     }
     EXPECT_EQ(screen.calls,
               std::string(puzzlegen::kFilePrompt) + std::string(puzzlegen::kSizePrompt));
@@ -450,7 +450,7 @@ TEST(RunDialogue, NameKeepsAtMost255Characters) {
   auto puzzle = new_puzzle();
   puzzlegen::PictureName name{};
   RecordingScreen screen;
-  common::MemorySource source(text);
+  common::testing::MemorySource source(text);
   common::LineReader console(source);
   puzzlegen::run_dialogue(console, screen, name, *puzzle);
   EXPECT_EQ(name.view(), std::string(255, 'n'));
@@ -590,13 +590,8 @@ TEST(GenerateEdges, SizeElevenStopsAtColumnEleven) {
   ScriptedRandom random(draws);
   RecordingScreen screen;
   auto puzzle = new_puzzle();
-  try {
-    puzzlegen::generate_edges(puzzle->grid, 11, random, screen);
-    ADD_FAILURE() << "no stop";
-  } catch (const common::Stop& stop) {
-    EXPECT_EQ(stop.code(), 201);
-    EXPECT_EQ(stop.place(), puzzlegen::kPlaceEdgeColumn);
-  }
+  EXPECT_TRUE(stops_with([&] { puzzlegen::generate_edges(puzzle->grid, 11, random, screen); }, 201,
+                         puzzlegen::kPlaceEdgeColumn));
   EXPECT_TRUE(random.all_used());
   EXPECT_EQ(screen.screen.row(1), "Generating puzzle:  row 1    col 10");
 }
@@ -685,23 +680,18 @@ TEST(ShufflePieces, ExchangesWholePiecesWithTheDrawnPositions) {
 TEST(ShufflePieces, DrawOutsideThePuzzleStops) {
   auto puzzle = new_puzzle();
   ScriptedRandom random({10});
-  try {
-    puzzlegen::shuffle_pieces(puzzle->grid, 2, random);
-    ADD_FAILURE() << "no stop";
-  } catch (const common::Stop& stop) {
-    EXPECT_EQ(stop.code(), 201);
-    EXPECT_EQ(stop.place(), puzzlegen::kPlaceShuffleDraw);
-  }
+  EXPECT_TRUE(stops_with([&] { puzzlegen::shuffle_pieces(puzzle->grid, 2, random); }, 201,
+                         puzzlegen::kPlaceShuffleDraw));
 }
 
 // Cuts `picture` with `size` (no edges, no shuffle) and writes the puzzle file.
 std::string written(const std::string& picture, int size) {
   auto puzzle = new_puzzle();
   puzzle->puzzle_size = static_cast<std::int16_t>(size);
-  common::MemorySource source(picture);
+  common::testing::MemorySource source(picture);
   common::LineReader reader(source);
   puzzlegen::cut_picture(reader, *puzzle);
-  common::StringSink sink;
+  common::testing::StringSink sink;
   common::TextWriter out(sink);
   puzzlegen::write_puzzle(*puzzle, out);
   out.close();
@@ -751,7 +741,7 @@ TEST(WritePuzzle, BlocksRowByRowWithEdgeLines) {
   cd.left = 3;
   cd.bottom = 2;
   puzzle->grid.pieces[0][0].right = -3;
-  common::StringSink sink;
+  common::testing::StringSink sink;
   common::TextWriter out(sink);
   puzzlegen::write_puzzle(*puzzle, out);
   out.close();
@@ -954,6 +944,20 @@ std::vector<StopCase> stop_cases() {
   cases.push_back({"puzzle.in is a folder", folder, 5, "Runtime error 005 at 0001:0002.\r\n", true,
                    std::nullopt});
 
+  // A pipe cannot be started over for the placement pass: a read fault, not a write fault.
+  ProgramInput pipe = answers("pic.txt\n1\n");
+  pipe.prepare = [](const std::string& dir) {
+    std::string path = dir + "/pic.txt";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    if (::fork() == 0) {  // the writer at the other end
+      int fd = ::open(path.c_str(), O_WRONLY);
+      if (fd >= 0 && ::write(fd, "AB\r\nCD\r\n", 8) == 8) ::close(fd);
+      ::_exit(0);
+    }
+  };
+  cases.push_back({"the picture is a pipe", pipe, 30, "Runtime error 030 at 0001:0006.\r\n", true,
+                   ""});
+
   ProgramInput closed;
   closed.stdin_closed = true;
   cases.push_back({"standard input closed", closed, 6, "Runtime error 006 at 0001:0003.\r\n", false,
@@ -985,6 +989,15 @@ TEST(PuzzlegenProgram, Arguments) {
   common::testing::expect_standard_arguments(PUZZLEGEN_PATH, "puzzlegen",
                                              answers("pic.txt\n1\n", {{"pic.txt", "AB\r\n"}}),
                                              "pic.txt", {"puzzle.in"});
+}
+
+// Out of memory, wherever it happens, is the run-time stop 8; a 1 x 1 puzzle makes every complete
+// run the same.
+TEST(PuzzlegenProgram, OutOfMemoryIsARuntimeStop) {
+  int stops = common::testing::expect_out_of_memory_stops(
+      PUZZLEGEN_FAILING_MEMORY_PATH, answers("pic.txt\n1\n", {{"pic.txt", "AB\r\nCD\r\n"}}), 8,
+      "Runtime error 008 at 0001:0007.\r\n", "");
+  EXPECT_GT(stops, 0);
 }
 
 }  // namespace

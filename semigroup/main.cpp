@@ -4,6 +4,7 @@
 
 #include "common/args.h"
 #include "common/line_reader.h"
+#include "common/memory.h"
 #include "common/stop.h"
 #include "common/stream.h"
 #include "common/text_writer.h"
@@ -23,6 +24,7 @@ constexpr common::ProgramInfo kInfo{
 }  // namespace
 
 int main(int argc, char** argv) {
+  common::prepare_runtime_stop();
   if (auto status = common::handle_arguments(argc, argv, kInfo)) return *status;
   try {
     common::FileSource input{std::string(semigroup::kInputName)};
@@ -32,18 +34,11 @@ int main(int argc, char** argv) {
     common::LineReader reader(input);
     // Declared after the sink, so that on a stop it writes out its buffer before the file closes.
     common::TextWriter writer(output);
-    try {
-      semigroup::check_sets(reader, writer);
-      input.close();
-    } catch (const common::Stop&) {
-      // The lines still buffered were written before the stop: when the disk cannot take them,
-      // that failure came first and is the one reported.
-      writer.flush();
-      throw;
-    }
+    semigroup::check_sets(reader, writer);
+    input.close();
     writer.close();
     return 0;
-  } catch (const common::Stop& stop) {
-    return common::report_runtime_stop(stop);
+  } catch (...) {
+    return common::report_runtime_stop();
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/stream.h"
+#include "common/testing/memory.h"
 #include "common/testing/run_program.h"
 
 namespace {
@@ -31,8 +32,8 @@ struct Outcome {
 };
 
 Outcome check(const std::string& input) {
-  common::MemorySource source(input);
-  common::StringSink sink;
+  common::testing::MemorySource source(input);
+  common::testing::StringSink sink;
   Outcome outcome;
   {
     common::LineReader in(source);
@@ -102,15 +103,22 @@ const Case kCases[] = {
      "1\r\na\r\na\r\n\r\n  \x1a\r\n1\r\nb\r\nb\r\n", kOneA},
     {"Ctrl-Z after the last table line's entries makes the end test hold",
      "1\r\na\r\na \x1a\r\n1\r\nb\r\nb\r\n", kOneA},
-    {"Ctrl-Z among the entries is an entry, and so is every read after it",
+    {"Ctrl-Z among the entries is an ordinary entry, and reading goes on after it",
      "2\r\nab\r\na\x1a"
      "b\r\nba\r\n1\r\nc\r\nc\r\n",
-     block("S = {a,b}\n #|ab\n -+--\n a|a\x1a\n b|\x1a\x1a\n",
-           "NOT A SEMIGROUP: a#b = \x1a  WHICH IS NOT AN ELEMENT OF THE SET")},
+     block("S = {a,b}\n #|ab\n -+--\n a|a\x1a\n b|ba\n",
+           "NOT A SEMIGROUP: a#b = \x1a  WHICH IS NOT AN ELEMENT OF THE SET") +
+         block("S = {c}\n #|c\n -+-\n c|c\n", "COMMUTATIVE SEMIGROUP")},
+    // The skip stops before the Ctrl-Z; row b takes it and the CR after it, and the skip then
+    // takes the rest of the next line.
     {"Ctrl-Z among the ignored characters is the next line's first entry",
-     "2\r\nab\r\naa  \x1a\r\nbb\r\n",
-     block("S = {a,b}\n #|ab\n -+--\n a|aa\n b|\x1a\x1a\n",
-           "NOT A SEMIGROUP: b#a = \x1a  WHICH IS NOT AN ELEMENT OF THE SET")},
+     "2\r\nab\r\naa  \x1a\r\nbb\r\n1\r\nc\r\nc\r\n",
+     block("S = {a,b}\n #|ab\n -+--\n a|aa\n b|\x1a\r\n",
+           "NOT A SEMIGROUP: b#a = \x1a  WHICH IS NOT AN ELEMENT OF THE SET") +
+         block("S = {c}\n #|c\n -+-\n c|c\n", "COMMUTATIVE SEMIGROUP")},
+    {"Ctrl-Z among the ignored characters of the element line is the first entry", "1\r\nc\x1a\r\n",
+     block("S = {c}\n #|c\n -+-\n c|\x1a\n",
+           "NOT A SEMIGROUP: c#c = \x1a  WHICH IS NOT AN ELEMENT OF THE SET")},
     {"the file ends inside a table", "2\r\nab\r\nab\r\n",
      block("S = {a,b}\n #|ab\n -+--\n a|ab\n b|\x1a\x1a\n",
            "NOT A SEMIGROUP: b#a = \x1a  WHICH IS NOT AN ELEMENT OF THE SET")},
@@ -316,7 +324,7 @@ TEST(Verdict, MatchesReferenceOnRandomSets) {
 TEST(Verdict, WitnessPositions) {
   // b, a, b with x#y = x: closed and associative, so those two tests leave the positions as they
   // were; commutativity fails first at positions 1 and 2 (b#a = b, a#b = a).
-  common::MemorySource source("3\r\nbab\r\nbbb\r\naaa\r\nbbb\r\n");
+  common::testing::MemorySource source("3\r\nbab\r\nbbb\r\naaa\r\nbbb\r\n");
   common::LineReader in(source);
   semigroup::Set set;
   semigroup::read_elements(in, semigroup::read_count(in), set);
@@ -447,6 +455,15 @@ TEST(SemigroupProgram, Arguments) {
   input.files = {{kIn, kFourInput}};
   common::testing::expect_standard_arguments(SEMIGROUP_PATH, "semigroup", input, "semigrp.in",
                                              {kOut});
+}
+
+// Out of memory, wherever it happens, is the run-time stop 8, with the finished blocks in the file.
+TEST(SemigroupProgram, OutOfMemoryIsARuntimeStop) {
+  ProgramInput input;
+  input.files = {{kIn, kFourInput}};
+  int stops = common::testing::expect_out_of_memory_stops(
+      SEMIGROUP_FAILING_MEMORY_PATH, input, 8, "Runtime error 008 at 0001:0007.\r\n", "");
+  EXPECT_GT(stops, 0);
 }
 
 }  // namespace

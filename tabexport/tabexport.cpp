@@ -4,10 +4,12 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
 #include "common/line_reader.h"
+#include "common/message.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,42 +18,6 @@
 namespace tabexport {
 
 namespace {
-
-// A file of the current folder.
-class FileInput : public Input {
- public:
-  explicit FileInput(std::string path) : file_(std::move(path)) {}
-  std::size_t read(char* buf, std::size_t cap) override { return file_.read(buf, cap); }
-  void rewind() override { file_.rewind(); }
-  void seek(std::uint64_t offset) override { file_.seek(offset); }
-  void close() override { file_.close(); }
-  common::NamedFile identity() const { return file_.identity(); }
-
- private:
-  common::FileSource file_;
-};
-
-class MemoryInput : public Input {
- public:
-  explicit MemoryInput(std::string_view data) : source_(data) {}
-  std::size_t read(char* buf, std::size_t cap) override { return source_.read(buf, cap); }
-  void rewind() override { source_.rewind(); }
-  void seek(std::uint64_t offset) override { source_.seek(offset); }
-  void close() override {}
-
- private:
-  common::MemorySource source_;
-};
-
-class MemoryOutput : public common::Sink {
- public:
-  explicit MemoryOutput(std::string& text) : text_(text) {}
-  void write(const char* data, std::size_t size) override { text_.append(data, size); }
-  void close() override {}
-
- private:
-  std::string& text_;
-};
 
 bool is_identifier_char(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -66,34 +32,11 @@ bool is_plain_identifier(std::string_view name) {
   return true;
 }
 
-// A name from the input as it is shown in a message: in double quotes, with control characters,
-// bytes above 126, the backslash and the double quote written as escapes, so that the message
-// stays one readable line whatever the input holds.
-std::string quoted(std::string_view name) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string text = "\"";
-  for (char c : name) {
-    auto u = static_cast<unsigned char>(c);
-    if (u == '\\' || u == '"') {
-      text += '\\';
-      text += c;
-    } else if (u < 32 || u > 126) {
-      text += "\\x";
-      text += kHex[u >> 4];
-      text += kHex[u & 15];
-    } else {
-      text += c;
-    }
-  }
-  text += '"';
-  return text;
-}
-
 // A name from the input as messages show it: quoted, and cut to its first kShownNameBytes
 // bytes, with "..." after them, when it is longer.
 std::string shown(std::string_view name) {
-  if (name.size() <= kShownNameBytes) return quoted(name);
-  std::string text = quoted(name.substr(0, kShownNameBytes));
+  if (name.size() <= kShownNameBytes) return common::quoted(name);
+  std::string text = common::quoted(name.substr(0, kShownNameBytes));
   text.insert(text.size() - 1, "...");
   return text;
 }
@@ -444,7 +387,8 @@ class FieldOutput {
     try {
       flush();
     } catch (...) {
-      // The stop under way is the one reported.
+      // Those lines were written before the stop under way, so their failure is the one reported.
+      common::keep_failure(std::current_exception());
     }
   }
 
@@ -623,7 +567,7 @@ class IndexedExport : public ResultExport {
   std::size_t read_size_;
   bool indexed_ = false;
   std::unordered_map<std::string_view, BlockRecord> blocks_;
-  std::unique_ptr<Input> dispatch_in_;
+  std::unique_ptr<common::Source> dispatch_in_;
   std::unique_ptr<DumpReader> dump_;
   FieldOutput out_;
 };
@@ -636,8 +580,8 @@ std::vector<common::NamedFile>::iterator find_named(std::vector<common::NamedFil
 
 }  // namespace
 
-std::unique_ptr<Input> FolderFiles::open_input(std::string_view name) {
-  auto input = std::make_unique<FileInput>(std::string(name));
+std::unique_ptr<common::Source> FolderFiles::open_input(std::string_view name) {
+  auto input = std::make_unique<common::FileSource>(std::string(name));
   common::NamedFile opened = input->identity();
   for (const common::NamedFile& output : created_) {
     if (opened.id && opened.id == output.id) {
@@ -670,22 +614,8 @@ std::unique_ptr<common::Sink> FolderFiles::create_output(std::string_view name) 
   return output;
 }
 
-std::unique_ptr<Input> MemoryFiles::open_input(std::string_view name) {
-  auto file = inputs.find(name);
-  if (file == inputs.end()) {
-    throw common::Stop(common::kErrorFileNotFound, common::kPlaceOpen, std::string(name));
-  }
-  return std::make_unique<MemoryInput>(file->second);
-}
-
-std::unique_ptr<common::Sink> MemoryFiles::create_output(std::string_view name) {
-  std::string& text = outputs[std::string(name)];
-  text.clear();
-  return std::make_unique<MemoryOutput>(text);
-}
-
 int run(Files& files, const Warning& warn, const ExportMaker& make_export) {
-  std::unique_ptr<Input> tables_in = files.open_input(kTablesFile);
+  std::unique_ptr<common::Source> tables_in = files.open_input(kTablesFile);
   std::unique_ptr<common::Sink> dispatch_sink = files.create_output(kDispatchOutFile);
   std::unique_ptr<common::Sink> export_sink = files.create_output(kExportFile);
   common::TextWriter dispatch_out(*dispatch_sink);
@@ -705,7 +635,7 @@ int run(Files& files, const Warning& warn, const ExportMaker& make_export) {
       dispatch_out.put(kNotFound).end_line();
       status = kExitTableSkipped;
     };
-    std::unique_ptr<Input> describe_in = files.open_input(kDescribeFile);
+    std::unique_ptr<common::Source> describe_in = files.open_input(kDescribeFile);
     common::WordReader describe(*describe_in);
     if (!is_plain_identifier(table.table_name)) {
       skip_table(table.table_name);
@@ -783,7 +713,7 @@ std::optional<std::string_view> find_unsafe_name(const TableDescription& table) 
   return std::nullopt;
 }
 
-std::unique_ptr<Input> open_dispatch(Files& files) {
+std::unique_ptr<common::Source> open_dispatch(Files& files) {
   try {
     return files.open_input(kDispatchInFile);
   } catch (const common::Stop& stop) {

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,23 +76,8 @@ struct TableDescription {
   std::array<std::string_view, MAX_COLUMNS> column_tags{};
 };
 
-// An input file, read from its beginning.
-class Input : public common::Source {
- public:
-  // Ends the reading; a failure is a Stop naming the file.
-  virtual void close() = 0;
-};
-
 // Where the program's files are: the current folder when the program runs, memory in tests.
-class Files {
- public:
-  virtual ~Files() = default;
-  // Opens the input `name`; a failure is a Stop naming the file, with kErrorFileNotFound when
-  // the file does not exist.
-  virtual std::unique_ptr<Input> open_input(std::string_view name) = 0;
-  // Creates the output `name`, replacing a file of that name; a failure is a Stop naming it.
-  virtual std::unique_ptr<common::Sink> create_output(std::string_view name) = 0;
-};
+using Files = common::Files;
 
 // The files of the current folder. An output is never one of the inputs: creating it would
 // empty the input, and reading it would read what the run writes. So an output that is the same
@@ -101,23 +85,12 @@ class Files {
 // input that turns out to be an output when it is opened is refused too.
 class FolderFiles : public Files {
  public:
-  std::unique_ptr<Input> open_input(std::string_view name) override;
+  std::unique_ptr<common::Source> open_input(std::string_view name) override;
   std::unique_ptr<common::Sink> create_output(std::string_view name) override;
 
  private:
   std::vector<common::NamedFile> opened_;   // the latest opening of each input
   std::vector<common::NamedFile> created_;  // the outputs
-};
-
-// Files held in memory: `inputs` are the files that exist, and every output created lands in
-// `outputs` (emptied at its creation).
-class MemoryFiles : public Files {
- public:
-  std::map<std::string, std::string, std::less<>> inputs;
-  std::map<std::string, std::string, std::less<>> outputs;
-
-  std::unique_ptr<Input> open_input(std::string_view name) override;
-  std::unique_ptr<common::Sink> create_output(std::string_view name) override;
 };
 
 // Receives one line (without line end) for every table that is skipped for an unsafe name.
@@ -206,6 +179,6 @@ void write_select_line(const TableDescription& table, common::TextWriter& dispat
 std::optional<std::string_view> find_unsafe_name(const TableDescription& table);
 
 // DISPATCH.IN, or nothing when it does not exist: a missing result dump reads as an empty one.
-std::unique_ptr<Input> open_dispatch(Files& files);
+std::unique_ptr<common::Source> open_dispatch(Files& files);
 
 }  // namespace tabexport

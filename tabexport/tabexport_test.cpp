@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "common/stream.h"
+#include "common/testing/expect_stop.h"
+#include "common/testing/memory.h"
 #include "common/testing/run_program.h"
 #include "common/word_reader.h"
 #include "tabexport/two_pass_export.h"
@@ -20,6 +22,7 @@ namespace {
 using common::testing::crlf;
 using common::testing::ProgramInput;
 using common::testing::run_program;
+using common::testing::stops_with;
 
 // The example run: two table names, two descriptions, the dump of one row of EMP.
 const std::string kTables = "EMP\r\nNOPE\r\n";
@@ -46,14 +49,22 @@ bool operator==(const MemoryRun& a, const MemoryRun& b) {
          a.warnings == b.warnings && a.stop == b.stop;
 }
 
+// The line the program writes for `stop`.
+std::string stop_line(const common::Stop& stop) {
+  std::string line = "tabexport: " + stop.file() + ": " + stop.what();
+  if (stop.detail().empty()) line += " (error " + std::to_string(stop.code()) + ")";
+  return line + "\n";
+}
+
 // Runs the program's logic on `files` with the export `make_export` makes.
-MemoryRun run_files(tabexport::MemoryFiles& files, const tabexport::ExportMaker& make_export) {
+MemoryRun run_files(common::testing::MemoryFiles& files,
+                    const tabexport::ExportMaker& make_export) {
   MemoryRun run;
   try {
     run.status = tabexport::run(
         files, [&](std::string_view line) { run.warnings.emplace_back(line); }, make_export);
   } catch (const common::Stop& stop) {
-    run.stop = common::clear_stop_message("tabexport", stop);
+    run.stop = stop_line(stop);
   }
   run.dispatch_out = files.outputs[std::string(tabexport::kDispatchOutFile)];
   run.export_out = files.outputs[std::string(tabexport::kExportFile)];
@@ -65,15 +76,15 @@ MemoryRun run_files(tabexport::MemoryFiles& files, const tabexport::ExportMaker&
 // one-pass export with tiny blocks too.
 MemoryRun run_in_memory(const std::string& tables, const std::optional<std::string>& describe,
                         const std::optional<std::string>& dispatch_in) {
-  tabexport::MemoryFiles files;
+  common::testing::MemoryFiles files;
   files.inputs[std::string(tabexport::kTablesFile)] = tables;
   if (describe) files.inputs[std::string(tabexport::kDescribeFile)] = *describe;
   if (dispatch_in) files.inputs[std::string(tabexport::kDispatchInFile)] = *dispatch_in;
-  tabexport::MemoryFiles model_files = files;
+  common::testing::MemoryFiles model_files = files;
   MemoryRun model = run_files(model_files, tabexport::make_two_pass_export);
   for (tabexport::ExportBlocks blocks :
        {tabexport::ExportBlocks{1, 1}, tabexport::ExportBlocks{7, 5}}) {
-    tabexport::MemoryFiles small_files = files;
+    common::testing::MemoryFiles small_files = files;
     EXPECT_EQ(run_files(small_files, tabexport::indexed_export_with(blocks)), model)
         << "blocks of " << blocks.read_size << " and " << blocks.field_buffer_size;
   }
@@ -176,7 +187,7 @@ TEST(ReadColumns, LengthsNamesAndCount) {
       {"#", {}, {}},
   };
   for (const Case& c : cases) {
-    common::MemorySource source(c.entries);
+    common::testing::MemorySource source(c.entries);
     common::WordReader describe(source);
     tabexport::TableDescription table;
     table.table_name = "T";
@@ -201,18 +212,14 @@ TEST(ReadColumns, MoreThanMaxColumnsIsAStopAndKeepsFinishedLines) {
   MemoryRun full = run_in_memory("T", "T" + columns(100) + " #", std::nullopt);
   EXPECT_EQ(full.export_out, "T(100)(0)\r\n");
 
-  tabexport::MemoryFiles files;
+  common::testing::MemoryFiles files;
   files.inputs["TABLES.IN"] = "T U";
   files.inputs["DESCRIBE.IN"] = "T A DATE # U" + columns(101) + " #";
-  try {
-    tabexport::run(files, [](std::string_view) {});
-    FAIL() << "no stop";
-  } catch (const common::Stop& stop) {
-    EXPECT_EQ(stop.code(), common::kErrorRange);
-    EXPECT_EQ(stop.place(), tabexport::kPlaceTooManyColumns);
-    EXPECT_EQ(stop.file(), "DESCRIBE.IN");
-    EXPECT_EQ(std::string(stop.what()), "table \"U\" has more than 100 columns");
-  }
+  std::optional<common::Stop> stop;
+  ASSERT_TRUE(stops_with([&] { tabexport::run(files, [](std::string_view) {}); },
+                         common::kErrorRange, tabexport::kPlaceTooManyColumns, &stop));
+  EXPECT_EQ(stop->file(), "DESCRIBE.IN");
+  EXPECT_EQ(stop->detail(), "table \"U\" has more than 100 columns");
   EXPECT_EQ(files.outputs["DISPATCH.OUT"], "SELECT (CHAR) A FROM T;\r\n");
   EXPECT_EQ(files.outputs["EXPORT.OUT"], "T(1)(0)\r\n");
 }
@@ -298,7 +305,7 @@ TEST(ExportResults, SameNameTwiceExportsTheBlockTwice) {
 }
 
 TEST(FindBlock, FirstEqualLineAndCount) {
-  common::MemorySource source("EMPX\nEMP \nEMP\na\n\nb\n#c\nEMP\nz\n");
+  common::testing::MemorySource source("EMPX\nEMP \nEMP\na\n\nb\n#c\nEMP\nz\n");
   common::WordReader dispatch(source);
   ASSERT_TRUE(tabexport::find_block(dispatch, "EMP"));
   EXPECT_EQ(tabexport::count_block_lines(dispatch), 3);
@@ -400,7 +407,7 @@ TEST(ExportResults, LinesAcrossBlockEdges) {
 }
 
 // An input that fails to read once `good` bytes are read, or at its `failing_read`-th read.
-class FailingInput : public tabexport::Input {
+class FailingInput : public common::Source {
  public:
   FailingInput(std::string name, std::string text, std::size_t good, int failing_read)
       : name_(std::move(name)), text_(std::move(text)), good_(good), failing_read_(failing_read) {}
@@ -427,19 +434,19 @@ class FailingInput : public tabexport::Input {
 };
 
 // Memory files of which one fails to read.
-class FailingFiles : public tabexport::MemoryFiles {
+class FailingFiles : public common::testing::MemoryFiles {
  public:
   std::string failing;
   std::size_t good = SIZE_MAX;
   int failing_read = -1;
-  std::unique_ptr<tabexport::Input> open_input(std::string_view name) override {
+  std::unique_ptr<common::Source> open_input(std::string_view name) override {
     if (name != failing) return MemoryFiles::open_input(name);
     return std::make_unique<FailingInput>(failing, inputs.at(failing), good, failing_read);
   }
 };
 
 // Memory files of which EXPORT.OUT takes `room` bytes, then fails as a full disk does.
-class FullDiskFiles : public tabexport::MemoryFiles {
+class FullDiskFiles : public common::testing::MemoryFiles {
  public:
   std::size_t room = 0;
   std::unique_ptr<common::Sink> create_output(std::string_view name) override {
@@ -571,6 +578,12 @@ const UnsafeCase kUnsafeCases[] = {
      "<TABLE NOT FOUND>\n",
      "",
      {"table \"T\": \"A\\x01\\\"\\\\\\xC3\\xA9\" is not a plain identifier; the table is skipped"}},
+    {"a DEL byte is escaped like the other control bytes",
+     "T\x7f",
+     "",
+     "<TABLE NOT FOUND>\n",
+     "",
+     {"table \"T\\x7F\": \"T\\x7F\" is not a plain identifier; the table is skipped"}},
 };
 
 TEST(UnsafeNames, TableSkippedWithWarning) {
@@ -632,10 +645,10 @@ TEST(LongWords, AreAStopNamingTheFile) {
        "tabexport: DESCRIBE.IN: word " + shown + " is longer than 65536 bytes\n", "", ""},
   };
   for (const Case& c : cases) {
-    tabexport::MemoryFiles files;
+    common::testing::MemoryFiles files;
     files.inputs = {
         {"TABLES.IN", c.tables}, {"DESCRIBE.IN", c.describe}, {"DISPATCH.IN", "A\n1\n"}};
-    tabexport::MemoryFiles model_files = files;
+    common::testing::MemoryFiles model_files = files;
     MemoryRun run = run_files(files, tabexport::make_indexed_export);
     EXPECT_EQ(run, run_files(model_files, tabexport::make_two_pass_export)) << c.name;
     EXPECT_EQ(run.stop, c.stop) << c.name;
@@ -720,6 +733,16 @@ TEST(TabexportProgram, ClearStops) {
        }),
        "tabexport: EXPORT.OUT: disk full (error 101)\n",
        {{"DISPATCH.OUT", kDispatchOut}}},
+      // The lines of DISPATCH.OUT were written before the description with too many columns
+      // was read: their failure came first.
+      {"DISPATCH.OUT on a full disk, then too many columns",
+       with([](ProgramInput& in) {
+         in.files["TABLES.IN"] = "EMP BIG EMP";
+         in.files["DESCRIBE.IN"] = kDescribe + "BIG" + columns(101);
+         in.symlinks = {{"DISPATCH.OUT", "/dev/full"}};
+       }),
+       "tabexport: DISPATCH.OUT: disk full (error 101)\n",
+       {{"EXPORT.OUT", kExport}}},
       {"too many columns",
        with([](ProgramInput& in) {
          in.files["TABLES.IN"] = "EMP BIG EMP";
@@ -771,6 +794,14 @@ TEST(TabexportProgram, UnsafeNameWarnsAndEndsWithStatusOne) {
 TEST(TabexportProgram, Arguments) {
   common::testing::expect_standard_arguments(TABEXPORT_PATH, "tabexport", example_files(),
                                              "TABLES.IN", {"DISPATCH.OUT", "EXPORT.OUT"});
+}
+
+// Out of memory, wherever it happens, is the clear stop, with every finished line in the files.
+TEST(TabexportProgram, OutOfMemoryIsAClearStop) {
+  int stops =
+      common::testing::expect_out_of_memory_stops(TABEXPORT_FAILING_MEMORY_PATH, example_files(), 1,
+                                                  "", "tabexport: not enough memory (error 8)\n");
+  EXPECT_GT(stops, 0);
 }
 
 }  // namespace

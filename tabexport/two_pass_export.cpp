@@ -44,7 +44,7 @@ std::unique_ptr<ResultExport> make_two_pass_export(const ExportContext& context)
 void export_results_two_pass(const TableDescription& table, Files& files,
                              common::TextWriter& export_out) {
   std::int64_t line_count = 0;
-  if (std::unique_ptr<Input> dispatch_in = open_dispatch(files)) {
+  if (std::unique_ptr<common::Source> dispatch_in = open_dispatch(files)) {
     common::WordReader dispatch(*dispatch_in);
     if (find_block(dispatch, table.table_name)) line_count = count_block_lines(dispatch);
     dispatch_in->close();
@@ -55,7 +55,7 @@ void export_results_two_pass(const TableDescription& table, Files& files,
   export_out.put_int(row_count).put(')').end_line();
   if (row_count <= 0) return;
 
-  if (std::unique_ptr<Input> dispatch_in = open_dispatch(files)) {
+  if (std::unique_ptr<common::Source> dispatch_in = open_dispatch(files)) {
     common::WordReader dispatch(*dispatch_in);
     if (find_block(dispatch, table.table_name)) write_field_lines(table, dispatch, export_out);
     dispatch_in->close();

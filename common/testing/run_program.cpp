@@ -63,6 +63,20 @@ ProgramRun run_program(const std::string& program, const ProgramInput& input) {
     argv.push_back(arg.data());
   argv.push_back(nullptr);
 
+  std::vector<std::string> env_text;
+  for (char** var = environ; *var != nullptr; ++var) {
+    std::string_view entry = *var;
+    if (!input.env.count(std::string(entry.substr(0, entry.find('=')))))
+      env_text.emplace_back(entry);
+  }
+  for (const auto& [name, value] : input.env)
+    env_text.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (auto& entry : env_text)
+    envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string stdout_target = input.stdout_path ? *input.stdout_path : out_path.string();
+
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -70,7 +84,7 @@ ProgramRun run_program(const std::string& program, const ProgramInput& input) {
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
     int in_fd = input.stdin_path ? ::open(input.stdin_path->c_str(), O_RDONLY)
                                  : ::open(in_path.c_str(), O_RDONLY);
-    int out_fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out_fd = ::open(stdout_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in_fd < 0 || out_fd < 0 || err_fd < 0) ::_exit(126);
     ::dup2(in_fd, 0);
@@ -80,7 +94,8 @@ ProgramRun run_program(const std::string& program, const ProgramInput& input) {
     ::close(out_fd);
     ::close(err_fd);
     if (input.stdin_closed) ::close(0);
-    ::execv(argv[0], argv.data());
+    if (input.stdout_closed) ::close(1);
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   int status = 0;
@@ -115,39 +130,114 @@ std::string crlf(const std::string& text) {
 void expect_standard_arguments(const std::string& program, const std::string& name,
                                ProgramInput input, const std::string& stray,
                                const std::vector<std::string>& outputs) {
-  auto expect_no_outputs = [&](const ProgramRun& run, const std::string& arg) {
-    for (const std::string& output : outputs) {
-      EXPECT_EQ(run.files.count(output), 0u) << output << " created with " << arg;
-    }
+  const std::string usage = "Usage: " + name;
+  const std::string version = name + " " + SUITE_VERSION + "\n";
+  const std::string refused = name + ": unexpected argument '" + stray + "'";
+  struct Case {
+    std::vector<std::string> args;
+    int exit_status;
+    std::string out_begins;  // standard output begins with this (and is this for --version)
+    std::string err;         // standard error holds this; empty: standard error is empty
+    bool stdout_full = false;
+    bool stdout_closed = false;
+  } cases[] = {
+      {{"--help"}, 0, usage, ""},
+      {{"--version"}, 0, version, ""},
+      {{stray}, 2, "", refused},
+      {{stray, "--help"}, 2, "", refused},
+      {{"--help", stray}, 2, "", refused},
+      {{"--version", stray}, 2, "", refused},
+      {{"--", stray}, 2, "", refused},
+      {{"--help"}, 1, "", name + ": write error: No space left on device\n", true},
+      {{"--version"}, 1, "", name + ": write error: Bad file descriptor\n", false, true},
   };
-
-  input.args = {"--help"};
-  ProgramRun help = run_program(program, input);
-  EXPECT_EQ(help.exit_status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: " + name, 0), 0u) << help.out;
-  const std::string see = "See " + name + "(1).\n";
-  EXPECT_TRUE(help.out.size() >= see.size() &&
-              help.out.compare(help.out.size() - see.size(), see.size(), see) == 0)
-      << help.out;
-  for (std::size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos;
-       start = end + 1) {
-    EXPECT_LE(end - start, 80u) << "--help line too long: " << help.out.substr(start, end - start);
+  for (const Case& c : cases) {
+    std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "") +
+                       (c.stdout_full     ? " >/dev/full"
+                        : c.stdout_closed ? " >&-"
+                                          : "");
+    input.args = c.args;
+    input.stdout_path = c.stdout_full ? std::optional<std::string>("/dev/full") : std::nullopt;
+    input.stdout_closed = c.stdout_closed;
+    ProgramRun run = run_program(program, input);
+    EXPECT_EQ(run.exit_status, c.exit_status) << what;
+    if (c.args == std::vector<std::string>{"--version"} && c.exit_status == 0) {
+      EXPECT_EQ(run.out, c.out_begins) << what;
+    } else {
+      EXPECT_EQ(run.out.rfind(c.out_begins, 0), 0u) << what << ": " << run.out;
+    }
+    if (c.out_begins == usage) {
+      // The usage ends by pointing to the manual page, in lines of at most 80 columns.
+      const std::string see = "See " + name + "(1).\n";
+      EXPECT_TRUE(run.out.ends_with(see)) << run.out;
+      for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos;
+           start = end + 1) {
+        EXPECT_LE(end - start, 80u)
+            << "--help line too long: " << run.out.substr(start, end - start);
+      }
+    }
+    if (c.err.empty()) {
+      EXPECT_EQ(run.err, "") << what;
+    } else if (c.err.back() == '\n') {
+      EXPECT_EQ(run.err, c.err) << what;
+    } else {
+      EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << what << ": " << run.err;
+      EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << what << ": one line";
+    }
+    for (const std::string& output : outputs) {
+      EXPECT_EQ(run.files.count(output), 0u) << output << " created with " << what;
+    }
   }
-  expect_no_outputs(help, "--help");
 
-  input.args = {"--version"};
-  ProgramRun version = run_program(program, input);
-  EXPECT_EQ(version.exit_status, 0);
-  EXPECT_EQ(version.out, name + " " + SUITE_VERSION + "\n");
-  expect_no_outputs(version, "--version");
+  // "--" alone, the end of the options with nothing after it, runs the program as without it.
+  input.args = {};
+  input.stdout_path.reset();
+  input.stdout_closed = false;
+  ProgramRun plain = run_program(program, input);
+  input.args = {"--"};
+  ProgramRun ended = run_program(program, input);
+  EXPECT_EQ(ended.exit_status, plain.exit_status);
+  EXPECT_EQ(ended.out, plain.out);
+  EXPECT_EQ(ended.err, plain.err);
+  EXPECT_EQ(ended.files, plain.files);
+}
 
-  input.args = {stray};
-  ProgramRun refused = run_program(program, input);
-  EXPECT_EQ(refused.exit_status, 2);
-  EXPECT_EQ(refused.out, "");
-  EXPECT_NE(refused.err.find(name + ": unexpected argument '" + stray + "'"), std::string::npos)
-      << refused.err;
-  expect_no_outputs(refused, stray);
+int expect_out_of_memory_stops(const std::string& program, ProgramInput input, int stop_status,
+                               const std::string& stop_out, const std::string& stop_err) {
+  constexpr int kMostRuns = 2000;
+  input.env["FAIL_ALLOCATION"] = "0";
+  const ProgramRun complete = run_program(program, input);
+  // `text` is the beginning of `whole`, then `tail`.
+  auto begins_then = [](const std::string& text, const std::string& whole,
+                        const std::string& tail) {
+    return text.size() >= tail.size() && text.ends_with(tail) &&
+           whole.starts_with(text.substr(0, text.size() - tail.size()));
+  };
+  for (int n = 1; n <= kMostRuns; ++n) {
+    input.env["FAIL_ALLOCATION"] = std::to_string(n);
+    ProgramRun run = run_program(program, input);
+    if (run.exit_status == complete.exit_status && run.out == complete.out &&
+        run.err == complete.err && run.files == complete.files) {
+      return n - 1;
+    }
+    const std::string what = "allocation " + std::to_string(n) + " failing";
+    EXPECT_EQ(run.exit_status, stop_status) << what << "; out: " << run.out << "; err: " << run.err;
+    EXPECT_TRUE(begins_then(run.out, complete.out, stop_out)) << what << ": " << run.out;
+    EXPECT_TRUE(begins_then(run.err, complete.err, stop_err)) << what << ": " << run.err;
+    for (const auto& [name, text] : run.files) {
+      auto whole = complete.files.find(name);
+      if (whole == complete.files.end()) {
+        ADD_FAILURE() << what << ": " << name << " left behind";
+        continue;
+      }
+      EXPECT_TRUE(whole->second.starts_with(text)) << what << ": " << name << " holds " << text;
+      EXPECT_TRUE(text.empty() || text.ends_with("\r\n") || text == whole->second)
+          << what << ": " << name << " ends inside a line: " << text;
+    }
+    if (::testing::Test::HasFailure()) return n;
+  }
+  ADD_FAILURE() << "still running out of memory after " << kMostRuns << " allocations";
+  return kMostRuns;
 }
 
 }  // namespace common::testing

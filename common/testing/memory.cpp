@@ -1,0 +1,33 @@
+#include "common/testing/memory.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/stop.h"
+
+namespace common::testing {
+
+std::size_t MemorySource::read(char* buf, std::size_t cap) {
+  std::size_t n = std::min(cap, data_.size() - pos_);
+  if (n > 0) std::memcpy(buf, data_.data() + pos_, n);
+  pos_ += n;
+  return n;
+}
+
+void MemorySource::seek(std::uint64_t offset) {
+  pos_ = static_cast<std::size_t>(std::min<std::uint64_t>(offset, data_.size()));
+}
+
+std::unique_ptr<Source> MemoryFiles::open_input(std::string_view name) {
+  auto file = inputs.find(name);
+  if (file == inputs.end()) throw Stop(kErrorFileNotFound, kPlaceOpen, std::string(name));
+  return std::make_unique<MemorySource>(file->second);
+}
+
+std::unique_ptr<Sink> MemoryFiles::create_output(std::string_view name) {
+  std::string& text = outputs[std::string(name)];
+  text.clear();
+  return std::make_unique<StringSink>(text);
+}
+
+}  // namespace common::testing
