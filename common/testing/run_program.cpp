@@ -148,6 +148,8 @@ void expect_standard_arguments(const std::string& program, const std::string& na
       {{"--help", stray}, 2, "", refused},
       {{"--version", stray}, 2, "", refused},
       {{"--", stray}, 2, "", refused},
+      // Control bytes of an argument reach the terminal escaped.
+      {{"\x1b[2J\x7f"}, 2, "", name + ": unexpected argument '\\x1B[2J\\x7F'"},
       {{"--help"}, 1, "", name + ": write error: No space left on device\n", true},
       {{"--version"}, 1, "", name + ": write error: Bad file descriptor\n", false, true},
   };
