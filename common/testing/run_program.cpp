@@ -136,7 +136,8 @@ void expect_standard_arguments(const std::string& program, const std::string& na
   struct Case {
     std::vector<std::string> args;
     int exit_status;
-    std::string out_begins;  // standard output begins with this (and is this for --version)
+    std::string out_begins;  // standard output begins with this (is this for --version; empty:
+                             // standard output is empty)
     std::string err;         // standard error holds this; empty: standard error is empty
     bool stdout_full = false;
     bool stdout_closed = false;
@@ -163,7 +164,8 @@ void expect_standard_arguments(const std::string& program, const std::string& na
     input.stdout_closed = c.stdout_closed;
     ProgramRun run = run_program(program, input);
     EXPECT_EQ(run.exit_status, c.exit_status) << what;
-    if (c.args == std::vector<std::string>{"--version"} && c.exit_status == 0) {
+    if ((c.args == std::vector<std::string>{"--version"} && c.exit_status == 0) ||
+        c.out_begins.empty()) {
       EXPECT_EQ(run.out, c.out_begins) << what;
     } else {
       EXPECT_EQ(run.out.rfind(c.out_begins, 0), 0u) << what << ": " << run.out;
