@@ -24,9 +24,11 @@ int answer(const ProgramInfo& info, std::string_view text) {
   return 0;
 }
 
+// The argument is shown escaped, as input is in every message.
 int refuse(const ProgramInfo& info, std::string_view arg) {
-  warn(info.name, {},
-       "unexpected argument '" + std::string(arg) + "' (the program takes none; see --help)");
+  std::string what = "unexpected argument '";
+  append_escaped(what, arg);
+  warn(info.name, {}, what + "' (the program takes none; see --help)");
   return 2;
 }
 

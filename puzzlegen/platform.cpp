@@ -191,7 +191,7 @@ void console_break() {
 }
 
 Terminal::Terminal() {
-  install(SIGINT, on_interrupt, 0);
+  install_unless_ignored(SIGINT, on_interrupt, 0);
   if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &saved_settings) != 0) return;
   editing_settings = saved_settings;
   editing_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);

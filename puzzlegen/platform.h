@@ -17,7 +17,9 @@ inline constexpr std::string_view kBreakEcho = "^C\r\n";
 inline constexpr std::size_t kMaxConsoleLine = 126;  // characters in one console line
 
 // The terminal on standard input. While it exists, Ctrl-C (SIGINT) writes kBreakEcho to standard
-// output once and ends the program with kBreakStatus. When standard input is a terminal, its echo
+// output once and ends the program with kBreakStatus, unless the program was started with SIGINT
+// ignored (a background job of a shell without job control): it then stays ignored, as does
+// every other signal ignored at the start. When standard input is a terminal, its echo
 // and line editing are turned off, and its settings are put back at every exit: the destructor,
 // restore(), Ctrl-C, and every other signal whose default action ends the program, which then
 // ends it by that action (killed by the signal, with a core dump where the action makes one).

@@ -486,16 +486,30 @@ TEST(PuzzlegenPty, CtrlZWithoutJobControlGoesOn) {
   EXPECT_TRUE(same_settings(run.before, run.after));
 }
 
-// A signal the program was started with ignored (nohup) stays ignored.
+// A signal the program was started with ignored stays ignored: SIGHUP under nohup, and SIGINT,
+// the break, for a background job of a shell without job control, which a Ctrl-C meant for the
+// job in the foreground must not end.
 TEST(PuzzlegenPty, SignalIgnoredAtStartStaysIgnored) {
-  PtyRun run("AB\r\n", {.ignored_signal = SIGHUP});
-  ASSERT_TRUE(run.wait_for(kFilePrompt));
-  run.signal(SIGHUP);
-  run.type("pic.txt\r");
-  ASSERT_TRUE(run.wait_for(kSizePrompt));
-  run.type("1\r");
-  EXPECT_EQ(run.wait_exit(), 0);
-  EXPECT_TRUE(same_settings(run.before, run.after));
+  struct Case {
+    const char* name;
+    int ignored_signal;
+    std::string key;  // typed at the terminal after the signal is sent
+  } cases[] = {
+      {"SIGHUP", SIGHUP, ""},
+      {"SIGINT", SIGINT, "\x03"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyRun run("AB\r\n", {.ignored_signal = c.ignored_signal});
+    ASSERT_TRUE(run.wait_for(kFilePrompt));
+    run.signal(c.ignored_signal);
+    run.type(c.key + "pic.txt\r");
+    ASSERT_TRUE(run.wait_for(kSizePrompt));
+    run.type("1\r");
+    EXPECT_EQ(run.wait_exit(), 0);
+    EXPECT_EQ(run.output.find("^C"), std::string::npos);
+    EXPECT_TRUE(same_settings(run.before, run.after));
+  }
 }
 
 volatile bool keep_going = true;
@@ -563,6 +577,8 @@ TEST(PuzzlegenPipe, InterruptWhileWaitingForTheAnswer) {
   pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
+    // The break is what is tested: it must not be ignored because the test runner ignores it.
+    ::signal(SIGINT, SIG_DFL);
     if (::chdir(pattern.c_str()) != 0) ::_exit(126);
     ::dup2(to_program[0], 0);
     ::dup2(from_program[1], 1);

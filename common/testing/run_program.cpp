@@ -136,7 +136,8 @@ void expect_standard_arguments(const std::string& program, const std::string& na
   struct Case {
     std::vector<std::string> args;
     int exit_status;
-    std::string out_begins;  // standard output begins with this (and is this for --version)
+    std::string out_begins;  // standard output begins with this (is this for --version; empty:
+                             // standard output is empty)
     std::string err;         // standard error holds this; empty: standard error is empty
     bool stdout_full = false;
     bool stdout_closed = false;
@@ -148,6 +149,8 @@ void expect_standard_arguments(const std::string& program, const std::string& na
       {{"--help", stray}, 2, "", refused},
       {{"--version", stray}, 2, "", refused},
       {{"--", stray}, 2, "", refused},
+      // Control bytes of an argument reach the terminal escaped.
+      {{"\x1b[2J\x7f"}, 2, "", name + ": unexpected argument '\\x1B[2J\\x7F'"},
       {{"--help"}, 1, "", name + ": write error: No space left on device\n", true},
       {{"--version"}, 1, "", name + ": write error: Bad file descriptor\n", false, true},
   };
@@ -161,7 +164,8 @@ void expect_standard_arguments(const std::string& program, const std::string& na
     input.stdout_closed = c.stdout_closed;
     ProgramRun run = run_program(program, input);
     EXPECT_EQ(run.exit_status, c.exit_status) << what;
-    if (c.args == std::vector<std::string>{"--version"} && c.exit_status == 0) {
+    if ((c.args == std::vector<std::string>{"--version"} && c.exit_status == 0) ||
+        c.out_begins.empty()) {
       EXPECT_EQ(run.out, c.out_begins) << what;
     } else {
       EXPECT_EQ(run.out.rfind(c.out_begins, 0), 0u) << what << ": " << run.out;
