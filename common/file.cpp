@@ -189,8 +189,12 @@ int File::create_apart(const std::string& path, std::span<const NamedFile> input
 }
 
 std::optional<FileId> File::identity() const {
+  return descriptor_identity(fd_);
+}
+
+std::optional<FileId> descriptor_identity(int fd) {
   struct stat st;
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+  if (fd < 0 || ::fstat(fd, &st) != 0) return std::nullopt;
   return FileId{st.st_dev, st.st_ino};
 }
 

@@ -68,6 +68,8 @@ struct FileId {
 
 // The identity of the file that `path` leads to (links followed), or nothing when there is none.
 std::optional<FileId> path_identity(const std::string& path);
+// The identity of the file open on descriptor `fd`, or nothing when there is none.
+std::optional<FileId> descriptor_identity(int fd);
 
 // A file by its identity (a file without one matches no other) and its name, for messages.
 struct NamedFile {

@@ -48,11 +48,17 @@ TEST(SameFile, AnOutputThatIsAnInputIsRefusedBeforeItIsEmptied) {
   puzzlegen_same_name.files = {{"puzzle.in", "ABCD\r\nEFGH\r\n"}};
   puzzlegen_same_name.stdin_data = "puzzle.in\n2\n";
 
+  // The answers read from the very file that the puzzle would be written to.
+  ProgramInput puzzlegen_answers;
+  puzzlegen_answers.files = {{"pic.txt", "ABCD\r\nEFGH\r\n"}, {"puzzle.in", "pic.txt\n2\n"}};
+  puzzlegen_answers.stdin_path = "puzzle.in";
+
   const Program arraycalc{ARRAYCALC_PATH, arraycalc_input, false};
   const Program tabexport{TABEXPORT_PATH, tabexport_input, false};
   const Program semigroup{SEMIGROUP_PATH, semigroup_input, true};
   const Program puzzlegen{PUZZLEGEN_PATH, puzzlegen_input, true};
   const Program puzzlegen_named{PUZZLEGEN_PATH, puzzlegen_same_name, true};
+  const Program puzzlegen_piped{PUZZLEGEN_PATH, puzzlegen_answers, true};
 
   std::vector<Case> cases;
   for (Link link : {Link::symbolic, Link::hard}) {
@@ -65,6 +71,7 @@ TEST(SameFile, AnOutputThatIsAnInputIsRefusedBeforeItIsEmptied) {
     }
   }
   cases.push_back({&puzzlegen_named, "puzzle.in", "puzzle.in", Link::none});
+  cases.push_back({&puzzlegen_piped, "puzzle.in", "puzzle.in", Link::none});
 
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program->path) + ": " + c.output + " is " + c.input +

@@ -53,8 +53,10 @@ int main(int argc, char** argv) {
     screen.clear();
 
     common::FileSource picture_file = open_picture(picture_name.view());
-    // A puzzle file that is the picture is refused, not emptied.
-    const common::NamedFile inputs[] = {picture_file.identity()};
+    // A puzzle file that is the picture, or the file the answers came from, is refused, not
+    // emptied.
+    const common::NamedFile inputs[] = {
+        picture_file.identity(), {common::descriptor_identity(STDIN_FILENO), "standard input"}};
     common::FileSink puzzle_sink{std::string(puzzlegen::kPuzzleFileName), inputs};
     common::TextWriter puzzle_file(puzzle_sink);
     common::LineReader picture(picture_file);
