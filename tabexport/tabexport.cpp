@@ -11,7 +11,9 @@
 #include "common/line_reader.h"
 #include "common/message.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -116,20 +118,19 @@ class DumpReader {
   // Marks the block's LFs and stray CRs, a bit a byte, 64 bytes a word.
   void find_line_breaks() {
     const char* data = block_.get();
+    std::size_t full_words = size_ / 64;
+    mark_words(data, full_words, lf_bits_.get(), stray_cr_bits_.get());
     std::size_t words = (size_ + 63) / 64;
-    for (std::size_t w = 0; w < words; ++w) {
+    if (full_words < words) {
+      // The bytes after the block's end are left from earlier reads: the last word bit by bit.
       std::uint64_t lf = 0;
       std::uint64_t cr = 0;
-      if (64 * w + 64 <= size_) {
-        mark_64(data + 64 * w, lf, cr);
-      } else {
-        for (std::size_t i = 64 * w; i < size_; ++i) {
-          lf |= static_cast<std::uint64_t>(data[i] == '\n') << (i % 64);
-          cr |= static_cast<std::uint64_t>(data[i] == '\r') << (i % 64);
-        }
+      for (std::size_t i = 64 * full_words; i < size_; ++i) {
+        lf |= static_cast<std::uint64_t>(data[i] == '\n') << (i % 64);
+        cr |= static_cast<std::uint64_t>(data[i] == '\r') << (i % 64);
       }
-      lf_bits_[w] = lf;
-      stray_cr_bits_[w] = cr;
+      lf_bits_[full_words] = lf;
+      stray_cr_bits_[full_words] = cr;
     }
     for (std::size_t w = 0; w < words; ++w) {
       std::uint64_t lf_after = lf_bits_[w] >> 1;
@@ -137,8 +138,44 @@ class DumpReader {
       stray_cr_bits_[w] &= ~lf_after;
     }
   }
+  // The LFs and CRs of `words` times 64 bytes at `at`, a word of each per 64 bytes.
+  static void mark_words(const char* at, std::size_t words, std::uint64_t* lf, std::uint64_t* cr) {
+#if defined(__x86_64__)
+    static const bool has_avx2 = __builtin_cpu_supports("avx2");
+    if (has_avx2) {
+      mark_words_avx2(at, words, lf, cr);
+      return;
+    }
+#endif
+    for (std::size_t w = 0; w < words; ++w)
+      mark_64(at + 64 * w, lf[w], cr[w]);
+  }
+#if defined(__x86_64__)
+  __attribute__((target("avx2"))) static void mark_words_avx2(const char* at, std::size_t words,
+                                                              std::uint64_t* lf,
+                                                              std::uint64_t* cr) {
+    const __m256i lf_bytes = _mm256_set1_epi8('\n');
+    const __m256i cr_bytes = _mm256_set1_epi8('\r');
+    for (std::size_t w = 0; w < words; ++w, at += 64) {
+      __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+      __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+      auto lf_low =
+          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf_bytes)));
+      auto lf_high =
+          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf_bytes)));
+      auto cr_low =
+          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr_bytes)));
+      auto cr_high =
+          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr_bytes)));
+      lf[w] = lf_low | static_cast<std::uint64_t>(lf_high) << 32;
+      cr[w] = cr_low | static_cast<std::uint64_t>(cr_high) << 32;
+    }
+  }
+#endif
   // The LFs and CRs of the 64 bytes at `at`.
   static void mark_64(const char* at, std::uint64_t& lf, std::uint64_t& cr) {
+    lf = 0;
+    cr = 0;
 #if defined(__SSE2__)
     const __m128i lf_bytes = _mm_set1_epi8('\n');
     const __m128i cr_bytes = _mm_set1_epi8('\r');
