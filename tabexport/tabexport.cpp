@@ -410,7 +410,7 @@ class FieldOutput {
     std::size_t n = used_;
     used_ = finished_ = 0;  // handed on even when the file fails, as the writer drops its text
     try {
-      export_out_.put(std::string_view(buffer_.get(), n));
+      export_out_.put_large(std::string_view(buffer_.get(), n));
     } catch (...) {
       failed_ = true;
       throw;

@@ -477,9 +477,12 @@ class FullDiskFiles : public common::testing::MemoryFiles {
   };
 };
 
-TEST(ExportResults, FullDiskStopsWhereTheTwoPassExportStops) {
+TEST(ExportResults, FullDiskKeepsWhatTheDiskTookAndEveryLineBeforeIt) {
   // Many tables, whose exports pass the writer's buffer now within a table, now between two: the
-  // disk fills at various points, and both outputs hold what they hold with the two-pass export.
+  // disk fills at various points. EXPORT.OUT then holds all the disk took of the complete export,
+  // DISPATCH.OUT whole lines of the complete one, among them the SELECT line of every table whose
+  // header reached the disk, and the run ends with the full disk: with either export, and with
+  // the indexed export's tiny blocks too.
   std::string tables;
   std::string describe;
   std::string dump;
@@ -492,19 +495,39 @@ TEST(ExportResults, FullDiskStopsWhereTheTwoPassExportStops) {
       dump += std::to_string(r) + "\r\nvalue " + name + "\r\n";
     dump += "#\r\n";
   }
-  const std::size_t full = run_in_memory(tables, describe, dump).export_out.size();
+  const MemoryRun complete = run_in_memory(tables, describe, dump);
+  const std::size_t full = complete.export_out.size();
   ASSERT_GT(full, 2 * 65536u);
+  const std::pair<const char*, tabexport::ExportMaker> exports[] = {
+      {"indexed", tabexport::make_indexed_export},
+      {"indexed, tiny blocks", tabexport::indexed_export_with({7, 5})},
+      {"two-pass", tabexport::make_two_pass_export}};
   for (std::size_t room : {std::size_t{0}, std::size_t{100}, std::size_t{65535}, std::size_t{65536},
                            std::size_t{65537}, std::size_t{100000}, full - 1, full}) {
-    FullDiskFiles files;
-    files.inputs = {{"TABLES.IN", tables}, {"DESCRIBE.IN", describe}, {"DISPATCH.IN", dump}};
-    files.room = room;
-    FullDiskFiles model_files = files;
-    MemoryRun run = run_files(files, tabexport::make_indexed_export);
-    EXPECT_EQ(run, run_files(model_files, tabexport::make_two_pass_export)) << room;
-    EXPECT_EQ(run.export_out.size(), room) << room;
-    EXPECT_EQ(run.stop, room < full ? "tabexport: EXPORT.OUT: disk full (error 101)\n" : "")
-        << room;
+    for (const auto& [name, make_export] : exports) {
+      SCOPED_TRACE(std::string(name) + ", room " + std::to_string(room));
+      FullDiskFiles files;
+      files.inputs = {{"TABLES.IN", tables}, {"DESCRIBE.IN", describe}, {"DISPATCH.IN", dump}};
+      files.room = room;
+      MemoryRun run = run_files(files, make_export);
+      EXPECT_EQ(run.stop, room < full ? "tabexport: EXPORT.OUT: disk full (error 101)\n" : "");
+      EXPECT_EQ(run.export_out, complete.export_out.substr(0, room));
+      ASSERT_EQ(run.dispatch_out, complete.dispatch_out.substr(0, run.dispatch_out.size()));
+      EXPECT_TRUE(run.dispatch_out.empty() || run.dispatch_out.ends_with("\r\n"));
+      // Each header that reached the disk, "T7(2)(3)" say, is that of the table whose SELECT line
+      // is the next one counting from the first.
+      std::size_t headers = 0;
+      for (std::size_t at = 0; (at = run.export_out.find("(2)(", at)) != std::string::npos; ++at)
+        ++headers;
+      std::size_t selects = 0;
+      for (std::size_t at = 0; (at = run.dispatch_out.find("SELECT", at)) != std::string::npos;
+           ++at)
+        ++selects;
+      EXPECT_GE(selects, headers);
+      if (room == full) {
+        EXPECT_EQ(run, complete);
+      }
+    }
   }
 }
 
