@@ -108,6 +108,8 @@ class DumpReader {
   const char* next_stray_cr(const char* from) const { return next_bit(stray_cr_bits_.get(), from); }
   const char* data() const { return block_.get(); }
   std::size_t size() const { return size_; }
+  // The block's LFs, a bit a byte from the first, 64 bytes a word: (size() + 63) / 64 words.
+  const std::uint64_t* lf_bits() const { return lf_bits_.get(); }
   // The offset of a byte of the current block, or of the end of what was read.
   std::uint64_t offset_of(const char* at) const {
     return block_offset_ + static_cast<std::uint64_t>(at - block_.get());
@@ -225,8 +227,10 @@ class DumpReader {
 // visit.piece(text, size) in the CR-free stretches it is made of, then to visit.end(begin, next).
 // `begin` is the offset of the line, `next` that of the line after it. A last line without LF is
 // a line when it holds a character other than CR. A visitor with passes_over(first byte) has the
-// lines it passes over only counted, by passed_over(lines). The walk ends at the end of the dump
-// or when whole() or end() gives false.
+// lines it passes over only counted, by passed_over(lines). A visitor with whole_run(dump, p,
+// stray_cr) is first offered the lines from p, a line's start, on: it takes whole lines as whole()
+// would and gives the start of the first line it left, or nullptr when the walk is to end. The
+// walk ends at the end of the dump or when whole(), end() or whole_run() says so.
 template <typename Visitor>
 void walk_lines(DumpReader& dump, Visitor& visit) {
   bool in_parts = false;   // a line begun in pieces goes on
@@ -248,6 +252,16 @@ void walk_lines(DumpReader& dump, Visitor& visit) {
             p = lf + 1;
           }
           visit.passed_over(passed);
+          if (p == end) break;
+        }
+      }
+      if constexpr (requires { visit.whole_run(dump, p, stray_cr); }) {
+        // A visitor with whole_run() takes as many whole lines at once as it can.
+        if (!in_parts) {
+          if (stray_cr < p) stray_cr = dump.next_stray_cr(p);
+          const char* stopped = visit.whole_run(dump, p, stray_cr);
+          if (!stopped) return;
+          p = stopped;
           if (p == end) break;
         }
       }
@@ -458,6 +472,8 @@ class FieldLines {
       if (prefix.size <= kSpare) {
         std::memcpy(prefix.bytes.data(), name.data(), name.size());
         std::memcpy(prefix.bytes.data() + name.size(), after.data(), after.size());
+      } else {
+        short_prefixes_ = false;
       }
     }
   }
@@ -498,6 +514,56 @@ class FieldLines {
     out_.added(line_size);
     return line_done();
   }
+  // Takes the whole lines from `p` on in one loop, as whole() takes them, while each is short, has
+  // no stray CR (none stands before `stray_cr`) and fits in the buffer; gives the start of the
+  // first line left, or nullptr after the block's last line.
+  const char* whole_run(const DumpReader& dump, const char* p, const char* stray_cr) {
+    if (!short_prefixes_) return p;
+    const char* const data = dump.data();
+    const std::uint64_t* const lf_bits = dump.lf_bits();
+    const std::size_t words = (dump.size() + 63) / 64;
+    auto at = static_cast<std::size_t>(p - data);
+    std::size_t w = at / 64;
+    std::uint64_t bits = lf_bits[w] & (~std::uint64_t{0} << (at % 64));
+    char* const out_begin = out_.at();
+    char* out = out_begin;
+    char* const out_end = out + out_.room();
+    std::size_t column = column_;
+    std::int64_t remaining = remaining_;
+    const auto columns = static_cast<std::size_t>(table_.column_count);
+    for (;;) {
+      while (bits == 0) {
+        if (++w == words) goto stopped;
+        bits = lf_bits[w];
+      }
+      const char* lf = data + 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
+      const char* text_end = lf > p && lf[-1] == '\r' ? lf - 1 : lf;
+      if (text_end > stray_cr) break;
+      auto size = static_cast<std::size_t>(text_end - p);
+      if (size > kSpare) break;
+      if (is_null(p, size)) size = 0;
+      const Prefix& prefix = prefixes_[column];
+      std::size_t line_size = prefix.size + size + kLineTail.size();
+      if (line_size > static_cast<std::size_t>(out_end - out)) break;
+      std::memcpy(out, prefix.bytes.data(), kSpare);
+      std::memcpy(out + prefix.size, p, kSpare);
+      std::memcpy(out + prefix.size + size, kLineTail.data(), kLineTail.size());
+      out += line_size;
+      bits &= bits - 1;
+      p = lf + 1;
+      if (++column == columns) column = 0;
+      if (--remaining == 0) {
+        p = nullptr;
+        break;
+      }
+    }
+  stopped:
+    out_.added(static_cast<std::size_t>(out - out_begin));
+    out_.line_finished();
+    column_ = column;
+    remaining_ = remaining;
+    return p;
+  }
   // A line in pieces: its first characters are held back until they cannot be "<NULL>".
   void piece(const char* text, std::size_t size) {
     begin_field();
@@ -523,6 +589,21 @@ class FieldLines {
  private:
   static constexpr std::string_view kLineTail = "\"\r\n";
 
+  // Whether the `size` bytes at `text`, which has 8 bytes or more to spare after it, are "<NULL>":
+  // its six bytes compared at once.
+  static bool is_null(const char* text, std::size_t size) {
+    static_assert(kNullValue.size() == 6);
+    constexpr char kPadded[8] = {'<', 'N', 'U', 'L', 'L', '>', 0, 0};
+    constexpr unsigned char kMask[8] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0, 0};
+    std::uint64_t bytes;
+    std::uint64_t null;
+    std::uint64_t mask;
+    std::memcpy(&bytes, text, 8);
+    std::memcpy(&null, kPadded, 8);
+    std::memcpy(&mask, kMask, 8);
+    return size == kNullValue.size() && ((bytes ^ null) & mask) == 0;
+  }
+
   void begin_field() {
     if (begun_) return;
     out_.put(table_.column_names[column_]);
@@ -546,6 +627,7 @@ class FieldLines {
     std::size_t size = 0;
   };
   std::array<Prefix, MAX_COLUMNS> prefixes_;
+  bool short_prefixes_ = true;  // every prefix fits in its Prefix
   std::size_t column_ = 0;
   bool begun_ = false;
   std::string held_;
