@@ -244,12 +244,21 @@ void walk_lines(DumpReader& dump, Visitor& visit) {
       if constexpr (requires { visit.passes_over('x'); }) {
         // Lines whose first byte the visitor passes over are only counted.
         if (!in_parts) {
+          // The LFs from p on, taken from the block's bits in turn.
+          const std::uint64_t* const lf_bits = dump.lf_bits();
+          const std::size_t words = (dump.size() + 63) / 64;
+          auto at = static_cast<std::size_t>(p - dump.data());
+          std::size_t w = at / 64;
+          std::uint64_t bits = lf_bits[w] & (~std::uint64_t{0} << (at % 64));
           std::uint64_t passed = 0;
-          while (p < end && visit.passes_over(static_cast<unsigned char>(*p))) {
-            const char* lf = dump.next_lf(p);
-            if (lf == end) break;
+          while (visit.passes_over(static_cast<unsigned char>(*p))) {
+            while (bits == 0 && ++w < words)
+              bits = lf_bits[w];
+            if (bits == 0) break;
             ++passed;
-            p = lf + 1;
+            p = dump.data() + 64 * w + static_cast<std::size_t>(std::countr_zero(bits)) + 1;
+            bits &= bits - 1;
+            if (p == end) break;
           }
           visit.passed_over(passed);
           if (p == end) break;
