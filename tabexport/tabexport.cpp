@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
 #include "common/line_reader.h"
 #include "common/message.h"
+#include "common/text_chars.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -699,6 +701,91 @@ class IndexedExport : public ResultExport {
   std::unique_ptr<DumpReader> dump_;
   FieldOutput out_;
 };
+// Where the first word of DESCRIBE.IN equal to each name stands: one pass over the file, read as
+// the word reader reads it (every CR dropped, a Ctrl-Z its end, words between blanks), that ends
+// where a search from the start would end for a name not in the file: at the end, at a word
+// longer than kMaxWordBytes, or at a failure to read.
+class DescriptionIndex {
+ public:
+  // Reads `describe` from its start for the plain identifiers among `names`.
+  DescriptionIndex(common::Source& describe, const std::unordered_set<std::string>& names,
+                   std::size_t read_size) {
+    for (const std::string& name : names) {
+      if (!is_plain_identifier(name)) continue;  // never looked for
+      found_.emplace(name, kUnfound);
+      longest_ = std::max(longest_, name.size());
+    }
+    std::unique_ptr<char[]> block(new char[read_size]);
+    std::string word;  // the word under way, as far as a name or a message needs it
+    std::size_t length = 0;
+    std::uint64_t offset = 0;
+    std::size_t unfound = found_.size();
+    try {
+      while (unfound > 0) {
+        std::size_t got = describe.read(block.get(), read_size);
+        bool last = got == 0;
+        if (const void* z = std::memchr(block.get(), common::kCtrlZ, got)) {
+          got = static_cast<std::size_t>(static_cast<const char*>(z) - block.get());
+          last = true;
+        }
+        for (std::size_t i = 0; i < got; ++i) {
+          auto c = static_cast<unsigned char>(block[i]);
+          if (c == common::kCR) continue;
+          if (!common::is_blank(c)) {
+            if (++length > kMaxWordBytes) {
+              // A search for any name still unfound stops at this word.
+              too_long_ = word;
+              return;
+            }
+            if (word.size() <= std::max(longest_, kShownNameBytes)) word += static_cast<char>(c);
+            last_char_end_ = offset + i + 1;
+            continue;
+          }
+          if (length > 0 && word_done(word, length)) --unfound;
+          word.clear();
+          length = 0;
+        }
+        offset += got;
+        if (last) {
+          if (length > 0 && word_done(word, length)) --unfound;
+          break;
+        }
+      }
+    } catch (const common::Stop&) {
+      failure_ = std::current_exception();
+    }
+  }
+
+  // Where the columns of `name`, a plain identifier, begin: the offset after its word, or nothing
+  // when DESCRIBE.IN has no word equal to it. A search that would have stopped on its way is that
+  // stop.
+  std::optional<std::uint64_t> find(const std::string& name) const {
+    auto it = found_.find(name);
+    if (it != found_.end() && it->second != kUnfound) return it->second;
+    if (too_long_) throw word_too_long(kDescribeFile, *too_long_);
+    if (failure_) std::rethrow_exception(failure_);
+    return std::nullopt;
+  }
+
+ private:
+  static constexpr std::uint64_t kUnfound = UINT64_MAX;
+
+  // A word has ended; true when it is the first equal to a name.
+  bool word_done(const std::string& word, std::size_t length) {
+    if (length > longest_) return false;
+    auto it = found_.find(word);
+    if (it == found_.end() || it->second != kUnfound) return false;
+    it->second = last_char_end_;
+    return true;
+  }
+
+  std::unordered_map<std::string, std::uint64_t> found_;  // kUnfound until found
+  std::size_t longest_ = 0;
+  std::uint64_t last_char_end_ = 0;      // the offset after the last word character
+  std::optional<std::string> too_long_;  // the first characters of the word that stops the pass
+  std::exception_ptr failure_;
+};
+
 // The entry of `files` with the name `name`, or the end.
 std::vector<common::NamedFile>::iterator find_named(std::vector<common::NamedFile>& files,
                                                     std::string_view name) {
@@ -742,7 +829,8 @@ std::unique_ptr<common::Sink> FolderFiles::create_output(std::string_view name) 
   return output;
 }
 
-int run(Files& files, const Warning& warn, const ExportMaker& make_export) {
+int run(Files& files, const Warning& warn, const ExportMaker& make_export,
+        const DescriptionLookup& lookup) {
   std::unique_ptr<common::Source> tables_in = files.open_input(kTablesFile);
   std::unique_ptr<common::Sink> dispatch_sink = files.create_output(kDispatchOutFile);
   std::unique_ptr<common::Sink> export_sink = files.create_output(kExportFile);
@@ -755,6 +843,21 @@ int run(Files& files, const Warning& warn, const ExportMaker& make_export) {
   int status = kExitNormal;
   TableDescription table;
   std::string word;
+  std::optional<DescriptionIndex> index;
+  // Finds the table's description in DESCRIBE.IN, newly opened, and sets `describe` reading on
+  // from the word found.
+  auto find = [&](common::Source& describe_in, std::optional<common::WordReader>& describe) {
+    if (!lookup.indexed) {
+      describe.emplace(describe_in);
+      return find_description(*describe, table.table_name, word);
+    }
+    if (!index) index.emplace(describe_in, names.read_ahead(table.table_name), lookup.read_size);
+    std::optional<std::uint64_t> columns = index->find(table.table_name);
+    if (!columns) return false;
+    describe_in.seek(*columns);
+    describe.emplace(describe_in);
+    return true;
+  };
   while (names.next(table.table_name)) {
     // A table with a name that is no plain identifier is skipped, described or not.
     auto skip_table = [&](std::string_view unsafe) {
@@ -764,13 +867,13 @@ int run(Files& files, const Warning& warn, const ExportMaker& make_export) {
       status = kExitTableSkipped;
     };
     std::unique_ptr<common::Source> describe_in = files.open_input(kDescribeFile);
-    common::WordReader describe(*describe_in);
+    std::optional<common::WordReader> describe;
     if (!is_plain_identifier(table.table_name)) {
       skip_table(table.table_name);
-    } else if (!find_description(describe, table.table_name, word)) {
+    } else if (!find(*describe_in, describe)) {
       dispatch_out.put(kNotFound).end_line();
     } else {
-      read_columns(describe, table);
+      read_columns(*describe, table);
       if (std::optional<std::string_view> unsafe = find_unsafe_name(table)) {
         skip_table(*unsafe);
       } else {
