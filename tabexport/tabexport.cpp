@@ -786,6 +786,24 @@ class DescriptionIndex {
   std::exception_ptr failure_;
 };
 
+// A source read at most `most` bytes at a time: a table's columns take a few hundred bytes, where
+// the word reader would read a whole block of DESCRIBE.IN for every table.
+class ShortReads : public common::Source {
+ public:
+  ShortReads(common::Source& source, std::size_t most) : source_(source), most_(most) {}
+  std::size_t read(char* buf, std::size_t cap) override {
+    return source_.read(buf, std::min(cap, most_));
+  }
+  void rewind() override { source_.rewind(); }
+  void seek(std::uint64_t offset) override { source_.seek(offset); }
+
+ private:
+  common::Source& source_;
+  std::size_t most_;
+};
+
+constexpr std::size_t kColumnsReadSize = 4096;
+
 // The entry of `files` with the name `name`, or the end.
 std::vector<common::NamedFile>::iterator find_named(std::vector<common::NamedFile>& files,
                                                     std::string_view name) {
@@ -846,7 +864,8 @@ int run(Files& files, const Warning& warn, const ExportMaker& make_export,
   std::optional<DescriptionIndex> index;
   // Finds the table's description in DESCRIBE.IN, newly opened, and sets `describe` reading on
   // from the word found.
-  auto find = [&](common::Source& describe_in, std::optional<common::WordReader>& describe) {
+  auto find = [&](common::Source& describe_in, std::optional<ShortReads>& short_reads,
+                  std::optional<common::WordReader>& describe) {
     if (!lookup.indexed) {
       describe.emplace(describe_in);
       return find_description(*describe, table.table_name, word);
@@ -855,7 +874,8 @@ int run(Files& files, const Warning& warn, const ExportMaker& make_export,
     std::optional<std::uint64_t> columns = index->find(table.table_name);
     if (!columns) return false;
     describe_in.seek(*columns);
-    describe.emplace(describe_in);
+    short_reads.emplace(describe_in, kColumnsReadSize);
+    describe.emplace(*short_reads);
     return true;
   };
   while (names.next(table.table_name)) {
@@ -867,10 +887,11 @@ int run(Files& files, const Warning& warn, const ExportMaker& make_export,
       status = kExitTableSkipped;
     };
     std::unique_ptr<common::Source> describe_in = files.open_input(kDescribeFile);
+    std::optional<ShortReads> short_reads;
     std::optional<common::WordReader> describe;
     if (!is_plain_identifier(table.table_name)) {
       skip_table(table.table_name);
-    } else if (!find(*describe_in, describe)) {
+    } else if (!find(*describe_in, short_reads, describe)) {
       dispatch_out.put(kNotFound).end_line();
     } else {
       read_columns(*describe, table);
