@@ -176,8 +176,10 @@ int File::create_apart(const std::string& path, std::span<const NamedFile> input
       return kErrorAccessDenied;
     }
   }
-  // Only a regular file has a length to cut, as O_TRUNC would leave a device or a pipe alone.
-  if (S_ISREG(st.st_mode)) {
+  // Only a regular file has a length to cut, as O_TRUNC would leave a device or a pipe alone. An
+  // empty one, a new one say, is left as it is: cutting it would gain nothing, and some file
+  // systems then write the file's whole contents out at its close.
+  if (S_ISREG(st.st_mode) && st.st_size != 0) {
     int result;
     do {
       result = ::ftruncate(fd, 0);

@@ -30,6 +30,18 @@ TextWriter& TextWriter::put(std::string_view text) {
   return *this;
 }
 
+TextWriter& TextWriter::put_large(std::string_view text) {
+  if (text.size() <= kBufferSize - used_) return put(text);
+  flush();
+  try {
+    sink_.write(text.data(), text.size());
+  } catch (...) {
+    failure_ = std::current_exception();
+    throw;
+  }
+  return *this;
+}
+
 TextWriter& TextWriter::put(char c) {
   if (used_ == kBufferSize) flush();
   buffer_[used_++] = c;

@@ -28,6 +28,10 @@ class TextWriter {
 
   TextWriter& put(std::string_view text);
   TextWriter& put(char c);
+  // The same as put(text), for text in a large buffer of the caller's: when it does not fit in
+  // what is left of the writer's buffer, the buffered text goes to the sink, then `text` itself,
+  // uncopied. Failures are the sink's Stops, as in flush().
+  TextWriter& put_large(std::string_view text);
   // Decimal, "-" before a negative value, no "+", no padding.
   TextWriter& put_int(long long value);
   // CR LF; with flush_each_line set, the finished line then goes to the sink at once.

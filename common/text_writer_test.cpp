@@ -57,6 +57,19 @@ TEST(TextWriter, TextLargerThanTheBufferArrivesWhole) {
   EXPECT_EQ(sink.text(), big + "y");
 }
 
+TEST(TextWriter, LargeTextKeepsItsPlaceAmongTheRest) {
+  StringSink sink;
+  std::string big(100000, 'x');
+  TextWriter out(sink);
+  out.put("a").put_large("small").put('b');
+  EXPECT_EQ(sink.text(), "");  // small enough to be buffered
+  out.put_large(big);
+  EXPECT_EQ(sink.text(), "asmallb" + big);
+  out.put('c').put_large(big).put("d");
+  out.close();
+  EXPECT_EQ(sink.text(), "asmallb" + big + "c" + big + "d");
+}
+
 TEST(TextWriter, LinesWrittenBeforeAStopReachTheSink) {
   StringSink sink;
   try {
@@ -98,6 +111,35 @@ TEST(TextWriter, KeepsItsFirstFailure) {
   EXPECT_EQ(sink.writes, 2);
   EXPECT_EQ(sink.text, "one\r\n");
   EXPECT_FALSE(sink.closed);
+}
+
+TEST(TextWriter, LargeTextKeepsTheFirstFailure) {
+  const std::string big(100000, 'x');
+  {
+    // The large text is the write that fails; nothing reaches the sink after it.
+    SecondWriteFails sink;
+    TextWriter out(sink);
+    out.put("one");
+    EXPECT_TRUE(
+        stops_with([&] { out.put_large(big); }, common::kErrorDiskFull, common::kPlaceWrite));
+    out.put("two");
+    EXPECT_TRUE(
+        stops_with([&] { out.put_large(big); }, common::kErrorDiskFull, common::kPlaceWrite));
+    EXPECT_TRUE(stops_with([&] { out.close(); }, common::kErrorDiskFull, common::kPlaceWrite));
+    EXPECT_EQ(sink.writes, 2);
+    EXPECT_EQ(sink.text, "one");
+  }
+  {
+    // The buffered text ahead of it fails: the large text is not handed on.
+    SecondWriteFails sink;
+    TextWriter out(sink);
+    out.put_large(big);
+    out.put("two");
+    EXPECT_TRUE(
+        stops_with([&] { out.put_large(big); }, common::kErrorDiskFull, common::kPlaceWrite));
+    EXPECT_EQ(sink.writes, 2);
+    EXPECT_EQ(sink.text, big);
+  }
 }
 
 }  // namespace

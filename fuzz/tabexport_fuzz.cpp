@@ -1,6 +1,7 @@
 // Any three input files give the two output files, or a stop for a description with too many
-// columns or a missing DESCRIBE.IN; never a crash. The one-pass export, with its own blocks and
-// with tiny ones, gives exactly what the two-pass export gives: the same outputs, warnings, exit
+// columns or a missing DESCRIBE.IN; never a crash. The one-pass export with the indexed
+// descriptions, with their own blocks and with tiny ones, gives exactly what the two-pass export
+// with every description searched for from the start gives: the same outputs, warnings, exit
 // status and stop. The fuzz bytes are
 // TABLES.IN, DESCRIBE.IN and DISPATCH.IN, split at the first two 0xFF bytes; with fewer of them
 // DISPATCH.IN (or DESCRIBE.IN too) is missing.
@@ -49,11 +50,13 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-Outcome run(common::testing::MemoryFiles files, const tabexport::ExportMaker& make_export) {
+Outcome run(common::testing::MemoryFiles files, const tabexport::ExportMaker& make_export,
+            const tabexport::DescriptionLookup& lookup) {
   Outcome outcome;
   try {
     outcome.status = tabexport::run(
-        files, [&](std::string_view line) { outcome.warnings.emplace_back(line); }, make_export);
+        files, [&](std::string_view line) { outcome.warnings.emplace_back(line); }, make_export,
+        lookup);
   } catch (const common::Stop& stop) {
     bool expected =
         stop.place() == tabexport::kPlaceTooManyColumns ||
@@ -80,12 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (cut == std::string_view::npos) break;
     rest.remove_prefix(cut + 1);
   }
-  Outcome one_pass = run(files, tabexport::make_indexed_export);
-  if (!(one_pass == run(files, tabexport::make_two_pass_export))) std::abort();
-  // Blocks of a byte or a few put every line across block edges.
+  Outcome one_pass = run(files, tabexport::make_indexed_export, {});
+  if (!(one_pass == run(files, tabexport::make_two_pass_export, {.indexed = false}))) std::abort();
+  // Blocks of a byte or a few put every line and word across block edges.
   for (tabexport::ExportBlocks blocks :
        {tabexport::ExportBlocks{1, 1}, tabexport::ExportBlocks{7, 5}}) {
-    if (!(one_pass == run(files, tabexport::indexed_export_with(blocks)))) std::abort();
+    if (!(one_pass ==
+          run(files, tabexport::indexed_export_with(blocks), {.read_size = blocks.read_size}))) {
+      std::abort();
+    }
   }
   if (one_pass.stop.empty() &&
       count_lines(one_pass.dispatch_out) !=

@@ -5,13 +5,17 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
 #include "common/line_reader.h"
 #include "common/message.h"
+#include "common/text_chars.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -106,6 +110,8 @@ class DumpReader {
   const char* next_stray_cr(const char* from) const { return next_bit(stray_cr_bits_.get(), from); }
   const char* data() const { return block_.get(); }
   std::size_t size() const { return size_; }
+  // The block's LFs, a bit a byte from the first, 64 bytes a word: (size() + 63) / 64 words.
+  const std::uint64_t* lf_bits() const { return lf_bits_.get(); }
   // The offset of a byte of the current block, or of the end of what was read.
   std::uint64_t offset_of(const char* at) const {
     return block_offset_ + static_cast<std::uint64_t>(at - block_.get());
@@ -116,20 +122,19 @@ class DumpReader {
   // Marks the block's LFs and stray CRs, a bit a byte, 64 bytes a word.
   void find_line_breaks() {
     const char* data = block_.get();
+    std::size_t full_words = size_ / 64;
+    mark_words(data, full_words, lf_bits_.get(), stray_cr_bits_.get());
     std::size_t words = (size_ + 63) / 64;
-    for (std::size_t w = 0; w < words; ++w) {
+    if (full_words < words) {
+      // The bytes after the block's end are left from earlier reads: the last word bit by bit.
       std::uint64_t lf = 0;
       std::uint64_t cr = 0;
-      if (64 * w + 64 <= size_) {
-        mark_64(data + 64 * w, lf, cr);
-      } else {
-        for (std::size_t i = 64 * w; i < size_; ++i) {
-          lf |= static_cast<std::uint64_t>(data[i] == '\n') << (i % 64);
-          cr |= static_cast<std::uint64_t>(data[i] == '\r') << (i % 64);
-        }
+      for (std::size_t i = 64 * full_words; i < size_; ++i) {
+        lf |= static_cast<std::uint64_t>(data[i] == '\n') << (i % 64);
+        cr |= static_cast<std::uint64_t>(data[i] == '\r') << (i % 64);
       }
-      lf_bits_[w] = lf;
-      stray_cr_bits_[w] = cr;
+      lf_bits_[full_words] = lf;
+      stray_cr_bits_[full_words] = cr;
     }
     for (std::size_t w = 0; w < words; ++w) {
       std::uint64_t lf_after = lf_bits_[w] >> 1;
@@ -137,8 +142,44 @@ class DumpReader {
       stray_cr_bits_[w] &= ~lf_after;
     }
   }
+  // The LFs and CRs of `words` times 64 bytes at `at`, a word of each per 64 bytes.
+  static void mark_words(const char* at, std::size_t words, std::uint64_t* lf, std::uint64_t* cr) {
+#if defined(__x86_64__)
+    static const bool has_avx2 = __builtin_cpu_supports("avx2");
+    if (has_avx2) {
+      mark_words_avx2(at, words, lf, cr);
+      return;
+    }
+#endif
+    for (std::size_t w = 0; w < words; ++w)
+      mark_64(at + 64 * w, lf[w], cr[w]);
+  }
+#if defined(__x86_64__)
+  __attribute__((target("avx2"))) static void mark_words_avx2(const char* at, std::size_t words,
+                                                              std::uint64_t* lf,
+                                                              std::uint64_t* cr) {
+    const __m256i lf_bytes = _mm256_set1_epi8('\n');
+    const __m256i cr_bytes = _mm256_set1_epi8('\r');
+    for (std::size_t w = 0; w < words; ++w, at += 64) {
+      __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+      __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+      auto lf_low =
+          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf_bytes)));
+      auto lf_high =
+          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf_bytes)));
+      auto cr_low =
+          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr_bytes)));
+      auto cr_high =
+          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, cr_bytes)));
+      lf[w] = lf_low | static_cast<std::uint64_t>(lf_high) << 32;
+      cr[w] = cr_low | static_cast<std::uint64_t>(cr_high) << 32;
+    }
+  }
+#endif
   // The LFs and CRs of the 64 bytes at `at`.
   static void mark_64(const char* at, std::uint64_t& lf, std::uint64_t& cr) {
+    lf = 0;
+    cr = 0;
 #if defined(__SSE2__)
     const __m128i lf_bytes = _mm_set1_epi8('\n');
     const __m128i cr_bytes = _mm_set1_epi8('\r');
@@ -188,8 +229,10 @@ class DumpReader {
 // visit.piece(text, size) in the CR-free stretches it is made of, then to visit.end(begin, next).
 // `begin` is the offset of the line, `next` that of the line after it. A last line without LF is
 // a line when it holds a character other than CR. A visitor with passes_over(first byte) has the
-// lines it passes over only counted, by passed_over(lines). The walk ends at the end of the dump
-// or when whole() or end() gives false.
+// lines it passes over only counted, by passed_over(lines). A visitor with whole_run(dump, p,
+// stray_cr) is first offered the lines from p, a line's start, on: it takes whole lines as whole()
+// would and gives the start of the first line it left, or nullptr when the walk is to end. The
+// walk ends at the end of the dump or when whole(), end() or whole_run() says so.
 template <typename Visitor>
 void walk_lines(DumpReader& dump, Visitor& visit) {
   bool in_parts = false;   // a line begun in pieces goes on
@@ -203,14 +246,33 @@ void walk_lines(DumpReader& dump, Visitor& visit) {
       if constexpr (requires { visit.passes_over('x'); }) {
         // Lines whose first byte the visitor passes over are only counted.
         if (!in_parts) {
+          // The LFs from p on, taken from the block's bits in turn.
+          const std::uint64_t* const lf_bits = dump.lf_bits();
+          const std::size_t words = (dump.size() + 63) / 64;
+          auto at = static_cast<std::size_t>(p - dump.data());
+          std::size_t w = at / 64;
+          std::uint64_t bits = lf_bits[w] & (~std::uint64_t{0} << (at % 64));
           std::uint64_t passed = 0;
-          while (p < end && visit.passes_over(static_cast<unsigned char>(*p))) {
-            const char* lf = dump.next_lf(p);
-            if (lf == end) break;
+          while (visit.passes_over(static_cast<unsigned char>(*p))) {
+            while (bits == 0 && ++w < words)
+              bits = lf_bits[w];
+            if (bits == 0) break;
             ++passed;
-            p = lf + 1;
+            p = dump.data() + 64 * w + static_cast<std::size_t>(std::countr_zero(bits)) + 1;
+            bits &= bits - 1;
+            if (p == end) break;
           }
           visit.passed_over(passed);
+          if (p == end) break;
+        }
+      }
+      if constexpr (requires { visit.whole_run(dump, p, stray_cr); }) {
+        // A visitor with whole_run() takes as many whole lines at once as it can.
+        if (!in_parts) {
+          if (stray_cr < p) stray_cr = dump.next_stray_cr(p);
+          const char* stopped = visit.whole_run(dump, p, stray_cr);
+          if (!stopped) return;
+          p = stopped;
           if (p == end) break;
         }
       }
@@ -373,7 +435,7 @@ class FieldOutput {
     std::size_t n = used_;
     used_ = finished_ = 0;  // handed on even when the file fails, as the writer drops its text
     try {
-      export_out_.put(std::string_view(buffer_.get(), n));
+      export_out_.put_large(std::string_view(buffer_.get(), n));
     } catch (...) {
       failed_ = true;
       throw;
@@ -421,6 +483,8 @@ class FieldLines {
       if (prefix.size <= kSpare) {
         std::memcpy(prefix.bytes.data(), name.data(), name.size());
         std::memcpy(prefix.bytes.data() + name.size(), after.data(), after.size());
+      } else {
+        short_prefixes_ = false;
       }
     }
   }
@@ -461,6 +525,56 @@ class FieldLines {
     out_.added(line_size);
     return line_done();
   }
+  // Takes the whole lines from `p` on in one loop, as whole() takes them, while each is short, has
+  // no stray CR (none stands before `stray_cr`) and fits in the buffer; gives the start of the
+  // first line left, or nullptr after the block's last line.
+  const char* whole_run(const DumpReader& dump, const char* p, const char* stray_cr) {
+    if (!short_prefixes_) return p;
+    const char* const data = dump.data();
+    const std::uint64_t* const lf_bits = dump.lf_bits();
+    const std::size_t words = (dump.size() + 63) / 64;
+    auto at = static_cast<std::size_t>(p - data);
+    std::size_t w = at / 64;
+    std::uint64_t bits = lf_bits[w] & (~std::uint64_t{0} << (at % 64));
+    char* const out_begin = out_.at();
+    char* out = out_begin;
+    char* const out_end = out + out_.room();
+    std::size_t column = column_;
+    std::int64_t remaining = remaining_;
+    const auto columns = static_cast<std::size_t>(table_.column_count);
+    for (;;) {
+      while (bits == 0) {
+        if (++w == words) goto stopped;
+        bits = lf_bits[w];
+      }
+      const char* lf = data + 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
+      const char* text_end = lf > p && lf[-1] == '\r' ? lf - 1 : lf;
+      if (text_end > stray_cr) break;
+      auto size = static_cast<std::size_t>(text_end - p);
+      if (size > kSpare) break;
+      if (is_null(p, size)) size = 0;
+      const Prefix& prefix = prefixes_[column];
+      std::size_t line_size = prefix.size + size + kLineTail.size();
+      if (line_size > static_cast<std::size_t>(out_end - out)) break;
+      std::memcpy(out, prefix.bytes.data(), kSpare);
+      std::memcpy(out + prefix.size, p, kSpare);
+      std::memcpy(out + prefix.size + size, kLineTail.data(), kLineTail.size());
+      out += line_size;
+      bits &= bits - 1;
+      p = lf + 1;
+      if (++column == columns) column = 0;
+      if (--remaining == 0) {
+        p = nullptr;
+        break;
+      }
+    }
+  stopped:
+    out_.added(static_cast<std::size_t>(out - out_begin));
+    out_.line_finished();
+    column_ = column;
+    remaining_ = remaining;
+    return p;
+  }
   // A line in pieces: its first characters are held back until they cannot be "<NULL>".
   void piece(const char* text, std::size_t size) {
     begin_field();
@@ -486,6 +600,21 @@ class FieldLines {
  private:
   static constexpr std::string_view kLineTail = "\"\r\n";
 
+  // Whether the `size` bytes at `text`, which has 8 bytes or more to spare after it, are "<NULL>":
+  // its six bytes compared at once.
+  static bool is_null(const char* text, std::size_t size) {
+    static_assert(kNullValue.size() == 6);
+    constexpr char kPadded[8] = {'<', 'N', 'U', 'L', 'L', '>', 0, 0};
+    constexpr unsigned char kMask[8] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0, 0};
+    std::uint64_t bytes;
+    std::uint64_t null;
+    std::uint64_t mask;
+    std::memcpy(&bytes, text, 8);
+    std::memcpy(&null, kPadded, 8);
+    std::memcpy(&mask, kMask, 8);
+    return size == kNullValue.size() && ((bytes ^ null) & mask) == 0;
+  }
+
   void begin_field() {
     if (begun_) return;
     out_.put(table_.column_names[column_]);
@@ -509,6 +638,7 @@ class FieldLines {
     std::size_t size = 0;
   };
   std::array<Prefix, MAX_COLUMNS> prefixes_;
+  bool short_prefixes_ = true;  // every prefix fits in its Prefix
   std::size_t column_ = 0;
   bool begun_ = false;
   std::string held_;
@@ -571,6 +701,109 @@ class IndexedExport : public ResultExport {
   std::unique_ptr<DumpReader> dump_;
   FieldOutput out_;
 };
+// Where the first word of DESCRIBE.IN equal to each name stands: one pass over the file, read as
+// the word reader reads it (every CR dropped, a Ctrl-Z its end, words between blanks), that ends
+// where a search from the start would end for a name not in the file: at the end, at a word
+// longer than kMaxWordBytes, or at a failure to read.
+class DescriptionIndex {
+ public:
+  // Reads `describe` from its start for the plain identifiers among `names`.
+  DescriptionIndex(common::Source& describe, const std::unordered_set<std::string>& names,
+                   std::size_t read_size) {
+    for (const std::string& name : names) {
+      if (!is_plain_identifier(name)) continue;  // never looked for
+      found_.emplace(name, kUnfound);
+      longest_ = std::max(longest_, name.size());
+    }
+    std::unique_ptr<char[]> block(new char[read_size]);
+    std::string word;  // the word under way, as far as a name or a message needs it
+    std::size_t length = 0;
+    std::uint64_t offset = 0;
+    std::size_t unfound = found_.size();
+    try {
+      while (unfound > 0) {
+        std::size_t got = describe.read(block.get(), read_size);
+        bool last = got == 0;
+        if (const void* z = std::memchr(block.get(), common::kCtrlZ, got)) {
+          got = static_cast<std::size_t>(static_cast<const char*>(z) - block.get());
+          last = true;
+        }
+        for (std::size_t i = 0; i < got; ++i) {
+          auto c = static_cast<unsigned char>(block[i]);
+          if (c == common::kCR) continue;
+          if (!common::is_blank(c)) {
+            if (++length > kMaxWordBytes) {
+              // A search for any name still unfound stops at this word.
+              too_long_ = word;
+              return;
+            }
+            if (word.size() <= std::max(longest_, kShownNameBytes)) word += static_cast<char>(c);
+            last_char_end_ = offset + i + 1;
+            continue;
+          }
+          if (length > 0 && word_done(word, length)) --unfound;
+          word.clear();
+          length = 0;
+        }
+        offset += got;
+        if (last) {
+          if (length > 0 && word_done(word, length)) --unfound;
+          break;
+        }
+      }
+    } catch (const common::Stop&) {
+      failure_ = std::current_exception();
+    }
+  }
+
+  // Where the columns of `name`, a plain identifier, begin: the offset after its word, or nothing
+  // when DESCRIBE.IN has no word equal to it. A search that would have stopped on its way is that
+  // stop.
+  std::optional<std::uint64_t> find(const std::string& name) const {
+    auto it = found_.find(name);
+    if (it != found_.end() && it->second != kUnfound) return it->second;
+    if (too_long_) throw word_too_long(kDescribeFile, *too_long_);
+    if (failure_) std::rethrow_exception(failure_);
+    return std::nullopt;
+  }
+
+ private:
+  static constexpr std::uint64_t kUnfound = UINT64_MAX;
+
+  // A word has ended; true when it is the first equal to a name.
+  bool word_done(const std::string& word, std::size_t length) {
+    if (length > longest_) return false;
+    auto it = found_.find(word);
+    if (it == found_.end() || it->second != kUnfound) return false;
+    it->second = last_char_end_;
+    return true;
+  }
+
+  std::unordered_map<std::string, std::uint64_t> found_;  // kUnfound until found
+  std::size_t longest_ = 0;
+  std::uint64_t last_char_end_ = 0;      // the offset after the last word character
+  std::optional<std::string> too_long_;  // the first characters of the word that stops the pass
+  std::exception_ptr failure_;
+};
+
+// A source read at most `most` bytes at a time: a table's columns take a few hundred bytes, where
+// the word reader would read a whole block of DESCRIBE.IN for every table.
+class ShortReads : public common::Source {
+ public:
+  ShortReads(common::Source& source, std::size_t most) : source_(source), most_(most) {}
+  std::size_t read(char* buf, std::size_t cap) override {
+    return source_.read(buf, std::min(cap, most_));
+  }
+  void rewind() override { source_.rewind(); }
+  void seek(std::uint64_t offset) override { source_.seek(offset); }
+
+ private:
+  common::Source& source_;
+  std::size_t most_;
+};
+
+constexpr std::size_t kColumnsReadSize = 4096;
+
 // The entry of `files` with the name `name`, or the end.
 std::vector<common::NamedFile>::iterator find_named(std::vector<common::NamedFile>& files,
                                                     std::string_view name) {
@@ -614,7 +847,8 @@ std::unique_ptr<common::Sink> FolderFiles::create_output(std::string_view name) 
   return output;
 }
 
-int run(Files& files, const Warning& warn, const ExportMaker& make_export) {
+int run(Files& files, const Warning& warn, const ExportMaker& make_export,
+        const DescriptionLookup& lookup) {
   std::unique_ptr<common::Source> tables_in = files.open_input(kTablesFile);
   std::unique_ptr<common::Sink> dispatch_sink = files.create_output(kDispatchOutFile);
   std::unique_ptr<common::Sink> export_sink = files.create_output(kExportFile);
@@ -627,6 +861,23 @@ int run(Files& files, const Warning& warn, const ExportMaker& make_export) {
   int status = kExitNormal;
   TableDescription table;
   std::string word;
+  std::optional<DescriptionIndex> index;
+  // Finds the table's description in DESCRIBE.IN, newly opened, and sets `describe` reading on
+  // from the word found.
+  auto find = [&](common::Source& describe_in, std::optional<ShortReads>& short_reads,
+                  std::optional<common::WordReader>& describe) {
+    if (!lookup.indexed) {
+      describe.emplace(describe_in);
+      return find_description(*describe, table.table_name, word);
+    }
+    if (!index) index.emplace(describe_in, names.read_ahead(table.table_name), lookup.read_size);
+    std::optional<std::uint64_t> columns = index->find(table.table_name);
+    if (!columns) return false;
+    describe_in.seek(*columns);
+    short_reads.emplace(describe_in, kColumnsReadSize);
+    describe.emplace(*short_reads);
+    return true;
+  };
   while (names.next(table.table_name)) {
     // A table with a name that is no plain identifier is skipped, described or not.
     auto skip_table = [&](std::string_view unsafe) {
@@ -636,13 +887,14 @@ int run(Files& files, const Warning& warn, const ExportMaker& make_export) {
       status = kExitTableSkipped;
     };
     std::unique_ptr<common::Source> describe_in = files.open_input(kDescribeFile);
-    common::WordReader describe(*describe_in);
+    std::optional<ShortReads> short_reads;
+    std::optional<common::WordReader> describe;
     if (!is_plain_identifier(table.table_name)) {
       skip_table(table.table_name);
-    } else if (!find_description(describe, table.table_name, word)) {
+    } else if (!find(*describe_in, short_reads, describe)) {
       dispatch_out.put(kNotFound).end_line();
     } else {
-      read_columns(describe, table);
+      read_columns(*describe, table);
       if (std::optional<std::string_view> unsafe = find_unsafe_name(table)) {
         skip_table(*unsafe);
       } else {

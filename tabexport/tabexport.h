@@ -156,10 +156,21 @@ struct ExportBlocks {
 // edges of the blocks.
 ExportMaker indexed_export_with(ExportBlocks blocks);
 
+// How each table's description is found in DESCRIBE.IN. Indexed: at the first table that needs
+// one, one pass over DESCRIBE.IN finds the first word equal to each name still to come in
+// TABLES.IN, and each table's columns are then read from where its word ends. Otherwise each
+// table's search reads DESCRIBE.IN from its start, as find_description() does. `read_size` is the
+// size of the index pass's reads.
+struct DescriptionLookup {
+  bool indexed = true;
+  std::size_t read_size = 1 << 16;
+};
+
 // The whole run: reads TABLES.IN, writes DISPATCH.OUT and EXPORT.OUT, with the indexed export or
-// the one `make_export` makes. Gives kExitNormal or kExitTableSkipped; failures that end the run
-// are Stops.
-int run(Files& files, const Warning& warn, const ExportMaker& make_export = make_indexed_export);
+// the one `make_export` makes, and the descriptions found as `lookup` says. Gives kExitNormal or
+// kExitTableSkipped; failures that end the run are Stops.
+int run(Files& files, const Warning& warn, const ExportMaker& make_export = make_indexed_export,
+        const DescriptionLookup& lookup = {});
 
 // Reads the words of DESCRIBE.IN, from where `describe` stands, until one equals `table_name`;
 // true when one did. `word` is working storage.

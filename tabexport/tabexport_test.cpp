@@ -56,13 +56,18 @@ std::string stop_line(const common::Stop& stop) {
   return line + "\n";
 }
 
-// Runs the program's logic on `files` with the export `make_export` makes.
-MemoryRun run_files(common::testing::MemoryFiles& files,
-                    const tabexport::ExportMaker& make_export) {
+// The reference: every description searched for from the start of DESCRIBE.IN.
+constexpr tabexport::DescriptionLookup kSearchEach{.indexed = false};
+
+// Runs the program's logic on `files` with the export `make_export` makes and the descriptions
+// found as `lookup` says.
+MemoryRun run_files(common::testing::MemoryFiles& files, const tabexport::ExportMaker& make_export,
+                    const tabexport::DescriptionLookup& lookup = {}) {
   MemoryRun run;
   try {
     run.status = tabexport::run(
-        files, [&](std::string_view line) { run.warnings.emplace_back(line); }, make_export);
+        files, [&](std::string_view line) { run.warnings.emplace_back(line); }, make_export,
+        lookup);
   } catch (const common::Stop& stop) {
     run.stop = stop_line(stop);
   }
@@ -72,8 +77,9 @@ MemoryRun run_files(common::testing::MemoryFiles& files,
 }
 
 // Runs the program's logic on files in memory (a missing input is std::nullopt) with the
-// one-pass export, and checks that the two-pass export gives the same in every respect, and the
-// one-pass export with tiny blocks too.
+// one-pass export and the indexed descriptions, and checks that the two-pass export with every
+// description searched for from the start gives the same in every respect, and the one-pass
+// export and the index with tiny blocks too.
 MemoryRun run_in_memory(const std::string& tables, const std::optional<std::string>& describe,
                         const std::optional<std::string>& dispatch_in) {
   common::testing::MemoryFiles files;
@@ -81,11 +87,13 @@ MemoryRun run_in_memory(const std::string& tables, const std::optional<std::stri
   if (describe) files.inputs[std::string(tabexport::kDescribeFile)] = *describe;
   if (dispatch_in) files.inputs[std::string(tabexport::kDispatchInFile)] = *dispatch_in;
   common::testing::MemoryFiles model_files = files;
-  MemoryRun model = run_files(model_files, tabexport::make_two_pass_export);
+  MemoryRun model = run_files(model_files, tabexport::make_two_pass_export, kSearchEach);
   for (tabexport::ExportBlocks blocks :
        {tabexport::ExportBlocks{1, 1}, tabexport::ExportBlocks{7, 5}}) {
     common::testing::MemoryFiles small_files = files;
-    EXPECT_EQ(run_files(small_files, tabexport::indexed_export_with(blocks)), model)
+    EXPECT_EQ(run_files(small_files, tabexport::indexed_export_with(blocks),
+                        {.read_size = blocks.read_size}),
+              model)
         << "blocks of " << blocks.read_size << " and " << blocks.field_buffer_size;
   }
   MemoryRun run = run_files(files, tabexport::make_indexed_export);
@@ -477,9 +485,12 @@ class FullDiskFiles : public common::testing::MemoryFiles {
   };
 };
 
-TEST(ExportResults, FullDiskStopsWhereTheTwoPassExportStops) {
+TEST(ExportResults, FullDiskKeepsWhatTheDiskTookAndEveryLineBeforeIt) {
   // Many tables, whose exports pass the writer's buffer now within a table, now between two: the
-  // disk fills at various points, and both outputs hold what they hold with the two-pass export.
+  // disk fills at various points. EXPORT.OUT then holds all the disk took of the complete export,
+  // DISPATCH.OUT whole lines of the complete one, among them the SELECT line of every table whose
+  // header reached the disk, and the run ends with the full disk: with either export, and with
+  // the indexed export's tiny blocks too.
   std::string tables;
   std::string describe;
   std::string dump;
@@ -492,19 +503,102 @@ TEST(ExportResults, FullDiskStopsWhereTheTwoPassExportStops) {
       dump += std::to_string(r) + "\r\nvalue " + name + "\r\n";
     dump += "#\r\n";
   }
-  const std::size_t full = run_in_memory(tables, describe, dump).export_out.size();
+  const MemoryRun complete = run_in_memory(tables, describe, dump);
+  const std::size_t full = complete.export_out.size();
   ASSERT_GT(full, 2 * 65536u);
+  struct Export {
+    const char* name;
+    tabexport::ExportMaker make_export;
+    tabexport::DescriptionLookup lookup;
+  };
+  const Export exports[] = {
+      {"indexed", tabexport::make_indexed_export, {}},
+      {"indexed, tiny blocks", tabexport::indexed_export_with({7, 5}), {.read_size = 7}},
+      {"two-pass", tabexport::make_two_pass_export, kSearchEach}};
   for (std::size_t room : {std::size_t{0}, std::size_t{100}, std::size_t{65535}, std::size_t{65536},
                            std::size_t{65537}, std::size_t{100000}, full - 1, full}) {
-    FullDiskFiles files;
-    files.inputs = {{"TABLES.IN", tables}, {"DESCRIBE.IN", describe}, {"DISPATCH.IN", dump}};
-    files.room = room;
-    FullDiskFiles model_files = files;
+    for (const auto& [name, make_export, lookup] : exports) {
+      SCOPED_TRACE(std::string(name) + ", room " + std::to_string(room));
+      FullDiskFiles files;
+      files.inputs = {{"TABLES.IN", tables}, {"DESCRIBE.IN", describe}, {"DISPATCH.IN", dump}};
+      files.room = room;
+      MemoryRun run = run_files(files, make_export, lookup);
+      EXPECT_EQ(run.stop, room < full ? "tabexport: EXPORT.OUT: disk full (error 101)\n" : "");
+      EXPECT_EQ(run.export_out, complete.export_out.substr(0, room));
+      ASSERT_EQ(run.dispatch_out, complete.dispatch_out.substr(0, run.dispatch_out.size()));
+      EXPECT_TRUE(run.dispatch_out.empty() || run.dispatch_out.ends_with("\r\n"));
+      // Each header that reached the disk, "T7(2)(3)" say, is that of the table whose SELECT line
+      // is the next one counting from the first.
+      std::size_t headers = 0;
+      for (std::size_t at = 0; (at = run.export_out.find("(2)(", at)) != std::string::npos; ++at)
+        ++headers;
+      std::size_t selects = 0;
+      for (std::size_t at = 0; (at = run.dispatch_out.find("SELECT", at)) != std::string::npos;
+           ++at)
+        ++selects;
+      EXPECT_GE(selects, headers);
+      if (room == full) {
+        EXPECT_EQ(run, complete);
+      }
+    }
+  }
+}
+
+// The description of a name follows the first word of DESCRIBE.IN equal to it, wherever it
+// stands; run_in_memory() checks the index against the search from the start of the file.
+TEST(Descriptions, FirstEqualWordWhereverItStands) {
+  struct Case {
+    const char* name;
+    std::string tables;
+    std::string describe;
+    std::string dispatch_out;
+  };
+  const Case cases[] = {
+      {"a name first met as a column name", "A B", "A B NUMBER # B C DATE #",
+       "SELECT (NUM) B FROM A;\nSELECT (NUM) NUMBER, (NUM) B, (NUM) DATE FROM B;\n"},
+      {"a name first met as a type word", "B A", "A X B Y DATE # B C DATE #",
+       "SELECT (CHAR) Y FROM B;\nSELECT (NUM) X, (CHAR) Y FROM A;\n"},
+      {"a repeated name, and one never found", "A N A", "A X NUMBER #",
+       "SELECT (NUM) X FROM A;\n<TABLE NOT FOUND>\nSELECT (NUM) X FROM A;\n"},
+      {"a description cut by the end of the file", "B A", "A X NUMBER # B Y VARCHAR",
+       "SELECT (CHAR) Y FROM B;\nSELECT (NUM) X FROM A;\n"},
+      {"a heading as the file's last word", "A", "X Y # A", "SELECT  FROM A;\n"},
+      {"CRs inside words are dropped", "AB", "A\rB X\r\r1 VAR\rCHAR 9\r#",
+       "SELECT (CHAR) X1 FROM AB;\n"},
+      {"words that only begin or end like the name", "AB", "ABC X NUMBER # BAB # AB Y DATE #",
+       "SELECT (CHAR) Y FROM AB;\n"},
+      {"nothing after a Ctrl-Z", "A B", "A X NUMBER # \x1a B Y DATE #",
+       "SELECT (NUM) X FROM A;\n<TABLE NOT FOUND>\n"},
+      {"names that are no plain identifier are not looked for", "A;B A", "A;B X NUMBER # A #",
+       "<TABLE NOT FOUND>\nSELECT  FROM A;\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryRun run = run_in_memory(c.tables, c.describe, std::nullopt);
+    EXPECT_EQ(run.dispatch_out, crlf(c.dispatch_out)) << c.name;
+  }
+}
+
+TEST(Descriptions, ReadFailureComesAtTheFirstSearchThatMeetsIt) {
+  // DESCRIBE.IN fails to read after its first 13 bytes, "A X NUMBER # ": A is found before the
+  // failure, every time; the search for B meets it, after A's lines, as the search from the start
+  // of the file does; and so does the reading of the columns of C, whose name comes before it.
+  for (const char* tables : {"A A B A", "C"}) {
+    FailingFiles files;
+    files.inputs = {{"TABLES.IN", tables},
+                    {"DESCRIBE.IN", "A X NUMBER # C Y DATE # B Z DATE #"},
+                    {"DISPATCH.IN", "A\n1\n"}};
+    files.failing = "DESCRIBE.IN";
+    files.good = std::string_view(tables) == "C" ? 16 : 13;
+    FailingFiles model_files = files;
     MemoryRun run = run_files(files, tabexport::make_indexed_export);
-    EXPECT_EQ(run, run_files(model_files, tabexport::make_two_pass_export)) << room;
-    EXPECT_EQ(run.export_out.size(), room) << room;
-    EXPECT_EQ(run.stop, room < full ? "tabexport: EXPORT.OUT: disk full (error 101)\n" : "")
-        << room;
+    EXPECT_EQ(run, run_files(model_files, tabexport::make_two_pass_export, kSearchEach));
+    EXPECT_EQ(run.stop, "tabexport: DESCRIBE.IN: read fault (error 30)\n");
+    if (std::string_view(tables) == "C") {
+      EXPECT_EQ(run.dispatch_out, "");
+    } else {
+      EXPECT_EQ(run.dispatch_out, crlf("SELECT (NUM) X FROM A;\nSELECT (NUM) X FROM A;\n"));
+      EXPECT_EQ(run.export_out, crlf("A(1)(1)\nX \"1\"\nA(1)(1)\nX \"1\"\n"));
+    }
   }
 }
 
@@ -519,7 +613,7 @@ TEST(ExportResults, ReadFailureOfTablesMetAheadComesInItsPlace) {
   files.good = 6;
   FailingFiles model_files = files;
   MemoryRun run = run_files(files, tabexport::make_indexed_export);
-  EXPECT_EQ(run, run_files(model_files, tabexport::make_two_pass_export));
+  EXPECT_EQ(run, run_files(model_files, tabexport::make_two_pass_export, kSearchEach));
   EXPECT_EQ(run.stop, "tabexport: TABLES.IN: read fault (error 30)\n");
   EXPECT_EQ(run.dispatch_out,
             crlf("SELECT (NUM) X FROM A;\n<TABLE NOT FOUND>\nSELECT (NUM) X FROM C;\n"));
@@ -650,7 +744,7 @@ TEST(LongWords, AreAStopNamingTheFile) {
         {"TABLES.IN", c.tables}, {"DESCRIBE.IN", c.describe}, {"DISPATCH.IN", "A\n1\n"}};
     common::testing::MemoryFiles model_files = files;
     MemoryRun run = run_files(files, tabexport::make_indexed_export);
-    EXPECT_EQ(run, run_files(model_files, tabexport::make_two_pass_export)) << c.name;
+    EXPECT_EQ(run, run_files(model_files, tabexport::make_two_pass_export, kSearchEach)) << c.name;
     EXPECT_EQ(run.stop, c.stop) << c.name;
     EXPECT_EQ(run.dispatch_out, crlf(c.dispatch_out)) << c.name;
     EXPECT_EQ(run.export_out, crlf(c.export_out)) << c.name;
