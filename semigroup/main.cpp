@@ -3,7 +3,6 @@
 #include <string>
 
 #include "common/args.h"
-#include "common/line_reader.h"
 #include "common/memory.h"
 #include "common/stop.h"
 #include "common/stream.h"
@@ -31,10 +30,9 @@ int main(int argc, char** argv) {
     // An output that is the input is refused, not emptied.
     const common::NamedFile inputs[] = {input.identity()};
     common::FileSink output{std::string(semigroup::kOutputName), inputs};
-    common::LineReader reader(input);
     // Declared after the sink, so that on a stop it writes out its buffer before the file closes.
     common::TextWriter writer(output);
-    semigroup::check_sets(reader, writer);
+    semigroup::check_sets(input, writer);
     input.close();
     writer.close();
     return 0;

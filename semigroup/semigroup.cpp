@@ -1,5 +1,11 @@
 #include "semigroup/semigroup.h"
 
+#include <cstring>
+#include <memory>
+
+#include "semigroup/rows.h"
+#include "semigroup/set_reader.h"
+
 namespace semigroup {
 
 namespace {
@@ -143,35 +149,80 @@ bool check_commutativity(const Set& set, std::int16_t& first_pos, std::int16_t& 
   return true;
 }
 
-void write_verdict(common::TextWriter& out, const Set& set) {
-  std::int16_t first_pos = 0;
-  std::int16_t second_pos = 0;
-  std::int16_t third_pos = 0;
-  auto e = [&set](std::int16_t p) { return static_cast<char>(set.elements[p]); };
-
-  if (!check_closure(set, first_pos, second_pos)) {
-    char x = e(first_pos);
-    char y = e(second_pos);
-    out.put(kNotSemigroup).put(x).put('#').put(y).put(" = ");
-    out.put(static_cast<char>(set.product(set.elements[first_pos], set.elements[second_pos])));
-    out.put(kNotAnElement);
-  } else if (!check_associativity(set, first_pos, second_pos, third_pos)) {
-    char x = e(first_pos);
-    char y = e(second_pos);
-    char z = e(third_pos);
-    out.put(kNotSemigroup).put('(').put(x).put('#').put(y).put(")#").put(z);
-    out.put(kNotEqual).put(x).put("#(").put(y).put('#').put(z).put(')');
-  } else if (!check_commutativity(set, first_pos, second_pos)) {
-    char x = e(first_pos);
-    char y = e(second_pos);
-    out.put(kNotCommutative).put("  (").put(x).put('#').put(y);
-    out.put(kNotEqual).put(y).put('#').put(x).put(')');
-  } else {
-    out.put(kCommutativeSemigroup);
+Witness judge(const Set& set) {
+  Witness witness;
+  if (!check_closure(set, witness.first_pos, witness.second_pos)) {
+    witness.verdict = Verdict::kNotClosed;
+    witness.product = set.product(set.elements[witness.first_pos], set.elements[witness.second_pos]);
+  } else if (!check_associativity(set, witness.first_pos, witness.second_pos, witness.third_pos)) {
+    witness.verdict = Verdict::kNotAssociative;
+  } else if (!check_commutativity(set, witness.first_pos, witness.second_pos)) {
+    witness.verdict = Verdict::kNotCommutative;
   }
-  out.end_line();
-  out.put(kSeparator).end_line();
-  out.end_line();
+  return witness;
+}
+
+namespace {
+
+char* put_text(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// The longest verdict line, closure's, and its line end fit in kMaxVerdictBytes with the rest.
+static_assert(kNotSemigroup.size() + 3 + 3 + 1 + kNotAnElement.size() + 2 <= 64);
+static_assert(kNotCommutative.size() + 6 + kNotEqual.size() + 4 + 2 <= 64);
+
+}  // namespace
+
+char* format_verdict(char* at, const Witness& witness, const unsigned char* elements) {
+  auto e = [elements](std::int16_t p) { return static_cast<char>(elements[p - 1]); };
+  switch (witness.verdict) {
+    case Verdict::kNotClosed: {
+      at = put_text(at, kNotSemigroup);
+      const char line[] = {e(witness.first_pos), '#', e(witness.second_pos), ' ', '=', ' ',
+                           static_cast<char>(witness.product)};
+      at = put_text(at, std::string_view(line, sizeof line));
+      at = put_text(at, kNotAnElement);
+      break;
+    }
+    case Verdict::kNotAssociative: {
+      const char x = e(witness.first_pos);
+      const char y = e(witness.second_pos);
+      const char z = e(witness.third_pos);
+      at = put_text(at, kNotSemigroup);
+      const char left[] = {'(', x, '#', y, ')', '#', z};
+      at = put_text(at, std::string_view(left, sizeof left));
+      at = put_text(at, kNotEqual);
+      const char right[] = {x, '#', '(', y, '#', z, ')'};
+      at = put_text(at, std::string_view(right, sizeof right));
+      break;
+    }
+    case Verdict::kNotCommutative: {
+      const char x = e(witness.first_pos);
+      const char y = e(witness.second_pos);
+      at = put_text(at, kNotCommutative);
+      const char left[] = {' ', ' ', '(', x, '#', y};
+      at = put_text(at, std::string_view(left, sizeof left));
+      at = put_text(at, kNotEqual);
+      const char right[] = {y, '#', x, ')'};
+      at = put_text(at, std::string_view(right, sizeof right));
+      break;
+    }
+    case Verdict::kCommutativeSemigroup:
+      at = put_text(at, kCommutativeSemigroup);
+      break;
+  }
+  at = put_text(at, common::kLineEnd);
+  at = put_text(at, kSeparator);
+  at = put_text(at, common::kLineEnd);
+  return put_text(at, common::kLineEnd);
+}
+
+void write_verdict(common::TextWriter& out, const Set& set) {
+  char text[kMaxVerdictBytes];
+  char* end = format_verdict(text, judge(set), set.elements.data() + 1);
+  out.put(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 void check_sets(common::LineReader& in, common::TextWriter& out) {
@@ -184,6 +235,88 @@ void check_sets(common::LineReader& in, common::TextWriter& out) {
     print_set(out, set);
     write_verdict(out, set);
   }
+}
+
+}  // namespace semigroup
+
+namespace semigroup {
+
+namespace {
+
+// The most bytes that one set's block takes: the set line, the header and rule lines, the row
+// lines, the empty line and the verdict's three, and a whole row written past the end.
+constexpr std::size_t kMaxBlockBytes = (5 + 2 * kMaxElements + 2) + 2 * (3 + kMaxElements + 2) +
+                                       kMaxElements * (3 + kMaxElements + 2) + 2 +
+                                       kMaxVerdictBytes + kRowBytes;
+// Blocks are gathered into pieces of at least this many bytes, each handed to the writer whole.
+constexpr std::size_t kOutputPiece = std::size_t{1} << 17;
+
+char* end_line(char* at) {
+  at[0] = '\r';
+  at[1] = '\n';
+  return at + 2;
+}
+
+// Writes the set line, the header and rule lines, the row lines and the empty line at `at` and
+// gives the end; writes up to kRowBytes bytes past it.
+char* format_set(char* at, const PositionTable& table) {
+  const int n = table.element_count;
+  at = put_text(at, "S = {");
+  for (int p = 0; p < n; ++p) {
+    at[2 * p] = static_cast<char>(table.elements[p]);
+    at[2 * p + 1] = ',';
+  }
+  at += 2 * n - 1;
+  *at++ = '}';
+  at = end_line(at);
+  at = put_text(at, " #|");
+  std::memcpy(at, table.elements, kRowBytes);
+  at = end_line(at + n);
+  at = put_text(at, " -+");
+  std::memset(at, '-', kRowBytes);
+  at = end_line(at + n);
+  for (int r = 0; r < n; ++r) {
+    at[0] = ' ';
+    at[1] = static_cast<char>(table.elements[r]);
+    at[2] = '|';
+    std::memcpy(at + 3, table.entries[r], kRowBytes);
+    at = end_line(at + 3 + n);
+  }
+  return end_line(at);
+}
+
+}  // namespace
+
+void check_sets(common::Source& in, common::TextWriter& out, RowVariant variant,
+                std::size_t block_size) {
+  SetReader reader(in, block_size);
+  std::unique_ptr<char[]> piece(new char[kOutputPiece + kMaxBlockBytes]);
+  std::size_t used = 0;
+  PositionTable table;
+  try {
+    while (!reader.at_end()) {
+      const std::int16_t count = reader.read_count();
+      if (count < 1) continue;
+      if (count > kMaxElements) throw common::Stop(common::kErrorRange, kPlaceCountRange);
+      reader.read_set(count, table);
+      char* at = format_set(piece.get() + used, table);
+      at = format_verdict(at, judge(table, variant), table.elements);
+      used = static_cast<std::size_t>(at - piece.get());
+      if (used >= kOutputPiece) {
+        out.put_large(std::string_view(piece.get(), used));
+        used = 0;
+      }
+    }
+  } catch (...) {
+    // The finished blocks go to the writer before the stop, as they would one by one.
+    out.put_large(std::string_view(piece.get(), used));
+    throw;
+  }
+  out.put_large(std::string_view(piece.get(), used));
+}
+
+void check_sets(common::Source& in, common::TextWriter& out) {
+  check_sets(in, out, fastest_variant());
 }
 
 }  // namespace semigroup

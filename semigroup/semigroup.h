@@ -5,11 +5,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "common/line_reader.h"
 #include "common/stop.h"
+#include "common/stream.h"
 #include "common/text_writer.h"
 
 namespace semigroup {
@@ -83,13 +85,52 @@ bool check_associativity(const Set& set, std::int16_t& first_pos, std::int16_t& 
                          std::int16_t& third_pos);
 bool check_commutativity(const Set& set, std::int16_t& first_pos, std::int16_t& second_pos);
 
-// Runs the tests in the order closure, associativity, commutativity and writes the verdict line,
-// the separator line and an empty line.
+enum class Verdict { kNotClosed, kNotAssociative, kNotCommutative, kCommutativeSemigroup };
+
+// A verdict with the positions of its counterexample (0 where it has none) and, for a set that is
+// not closed, the product that is no element.
+struct Witness {
+  Verdict verdict = Verdict::kCommutativeSemigroup;
+  std::int16_t first_pos = 0;
+  std::int16_t second_pos = 0;
+  std::int16_t third_pos = 0;
+  unsigned char product = 0;
+  bool operator==(const Witness&) const = default;
+};
+
+// Runs the tests in the order closure, associativity, commutativity; the first that fails gives
+// the verdict.
+Witness judge(const Set& set);
+
+// The most bytes that format_verdict() writes.
+inline constexpr std::size_t kMaxVerdictBytes = 64 + kSeparator.size() + 2 * common::kLineEnd.size();
+
+// Writes the verdict line, the separator line and an empty line at `at` and gives the end;
+// `elements` points to the element at position 1.
+char* format_verdict(char* at, const Witness& witness, const unsigned char* elements);
+
+// Judges the set (judge()) and writes the verdict line, the separator line and an empty line.
 void write_verdict(common::TextWriter& out, const Set& set);
 
 // The whole run over one input text: every set with a count of 1 or more is read, printed and
 // judged; records with a count below 1 write nothing. Stops: 106 for a count that is no integer,
-// 201 for a set out of range, and the sink's own.
+// 201 for a set out of range, and the sink's own. Reads character by character and runs the
+// plain loops: the reference for the run below.
 void check_sets(common::LineReader& in, common::TextWriter& out);
+
+// How the tests run: the plain loops above, or by whole rows (rows.h) with 16-byte shuffles
+// (SSSE3 and SSE4.1) or 32-byte ones (AVX2; sets of up to 16 elements take the 16-byte rows).
+enum class RowVariant { kPlain, kSse41, kAvx2 };
+
+// The input is read in blocks of this many bytes.
+inline constexpr std::size_t kInputBlock = std::size_t{1} << 18;
+
+// The same run, to the byte and to the stop, reading `in` in blocks of `block_size` bytes, taking
+// each record from the block at once where it lies there whole, judging each set by `variant`
+// (which must run on this processor) and writing each block of the output in one piece.
+void check_sets(common::Source& in, common::TextWriter& out, RowVariant variant,
+                std::size_t block_size = kInputBlock);
+// With the fastest variant this processor runs.
+void check_sets(common::Source& in, common::TextWriter& out);
 
 }  // namespace semigroup

@@ -1,0 +1,199 @@
+#include "semigroup/set_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/line_reader.h"
+#include "common/stop.h"
+#include "common/text_chars.h"
+
+namespace semigroup {
+
+namespace {
+
+using common::kCR;
+using common::kCtrlZ;
+using common::kLF;
+
+// The position after the skip of the rest of the line at `p`, when the block up to `end` shows
+// where it ends: after the CR and an LF right after it, or at a Ctrl-Z. Null when it does not.
+const unsigned char* after_line(const unsigned char* p, const unsigned char* end) {
+  while (p < end && *p != kCR && *p != kCtrlZ)
+    ++p;
+  if (p == end) return nullptr;
+  if (*p == kCtrlZ) return p;
+  if (p + 1 == end) return nullptr;  // an LF after the CR may still come
+  return p + 1 + (p[1] == kLF);
+}
+
+// Checks the `count` element characters at `chars` and enters them in `table`; gives whether a
+// letter stands at more than one position.
+bool enter_elements(const unsigned char* chars, int count, PositionTable& table) {
+  table.element_count = count;
+  std::memset(table.first_position, 0, sizeof table.first_position);
+  bool repeated = false;
+  for (int p = 0; p < count; ++p) {
+    const unsigned char c = chars[p];
+    if (c < kFirstLetter || c > kLastLetter) {
+      throw common::Stop(common::kErrorRange, kPlaceElementRange);
+    }
+    table.elements[p] = c;
+    std::uint8_t& first = table.first_position[c - kFirstLetter];
+    if (first == 0) {
+      first = static_cast<std::uint8_t>(p + 1);
+    } else {
+      repeated = true;
+    }
+  }
+  return repeated;
+}
+
+// With a letter at more than one position, the rows as read give way to the values kept for each
+// pair of letters: the last ones read, at the last row and the last column of each letter.
+void keep_last_values(PositionTable& table) {
+  const int n = table.element_count;
+  int last[kLetterCount] = {};
+  for (int p = 0; p < n; ++p)
+    last[table.elements[p] - kFirstLetter] = p;
+  unsigned char read[kMaxElements][kRowBytes];
+  std::memcpy(read, table.entries, sizeof read);
+  for (int r = 0; r < n; ++r) {
+    const unsigned char* row = read[last[table.elements[r] - kFirstLetter]];
+    for (int c = 0; c < n; ++c)
+      table.entries[r][c] = row[last[table.elements[c] - kFirstLetter]];
+  }
+}
+
+}  // namespace
+
+SetReader::SetReader(common::Source& source, std::size_t block_size)
+    : source_(source),
+      block_size_(std::max<std::size_t>(block_size, 1)),
+      block_(new unsigned char[block_size_ + kSlack]()) {}
+
+bool SetReader::fill() {
+  if (ended_) return false;
+  pos_ = 0;
+  len_ = source_.read(reinterpret_cast<char*>(block_.get()), block_size_);
+  if (len_ == 0) ended_ = true;
+  return len_ > 0;
+}
+
+void SetReader::keep(std::size_t bytes) {
+  bytes = std::min(bytes, block_size_);
+  if (len_ - pos_ >= bytes || ended_) return;
+  std::memmove(block_.get(), block_.get() + pos_, len_ - pos_);
+  len_ -= pos_;
+  pos_ = 0;
+  while (len_ < bytes) {
+    std::size_t got = source_.read(reinterpret_cast<char*>(block_.get()) + len_, block_size_ - len_);
+    if (got == 0) {
+      ended_ = true;
+      return;
+    }
+    len_ += got;
+  }
+}
+
+unsigned char SetReader::read_char() {
+  if (!more()) return kCtrlZ;
+  return block_[pos_++];
+}
+
+void SetReader::skip_line() {
+  while (more()) {
+    const unsigned char* start = block_.get() + pos_;
+    const unsigned char* end = block_.get() + len_;
+    const unsigned char* stop = start;
+    while (stop < end && *stop != kCR && *stop != kCtrlZ)
+      ++stop;
+    pos_ += static_cast<std::size_t>(stop - start);
+    if (stop == end) continue;
+    if (*stop == kCtrlZ) return;
+    ++pos_;
+    if (more() && block_[pos_] == kLF) ++pos_;
+    return;
+  }
+}
+
+std::int32_t SetReader::read_integer() {
+  constexpr std::size_t kMaxToken = 32;
+  while (more() && block_[pos_] <= ' ' && block_[pos_] != kCtrlZ)
+    ++pos_;
+  char token[kMaxToken];
+  std::size_t size = 0;
+  while (size < kMaxToken && more() && block_[pos_] > ' ')
+    token[size++] = static_cast<char>(block_[pos_++]);
+  if (size == 0) return 0;
+  std::int32_t value = 0;
+  if (!common::parse_integer_token(token, size, &value)) {
+    throw common::Stop(common::kErrorInvalidNumber, common::kPlaceReadInteger);
+  }
+  return value;
+}
+
+std::int16_t SetReader::read_count() {
+  // The common count line, one or two digits and a CR LF, at once.
+  if (len_ - pos_ >= 4) {
+    const unsigned char* p = block_.get() + pos_;
+    auto digit = [](unsigned char c) { return c >= '0' && c <= '9'; };
+    if (digit(p[0]) && p[1] == kCR && p[2] == kLF) {
+      pos_ += 3;
+      return static_cast<std::int16_t>(p[0] - '0');
+    }
+    if (digit(p[0]) && digit(p[1]) && p[2] == kCR && p[3] == kLF) {
+      pos_ += 4;
+      return static_cast<std::int16_t>((p[0] - '0') * 10 + (p[1] - '0'));
+    }
+  }
+  std::int16_t count = narrow_count(read_integer());
+  skip_line();
+  return count;
+}
+
+void SetReader::read_set(int count, PositionTable& table) {
+  // The element line and the table lines, each with room for a short tail of ignored characters.
+  const std::size_t n = static_cast<std::size_t>(count);
+  keep((n + 1) * (n + 2) + 16 * (n + 1));
+  if (!take_set(count, table)) read_set_by_characters(count, table);
+}
+
+bool SetReader::take_set(int count, PositionTable& table) {
+  const std::ptrdiff_t n = count;
+  const unsigned char* p = block_.get() + pos_;
+  const unsigned char* const end = block_.get() + len_;
+  if (end - p < n) return false;
+  const bool repeated = enter_elements(p, count, table);
+  p = after_line(p + n, end);
+  for (int r = 0; r < count; ++r) {
+    if (p == nullptr || end - p < n) return false;
+    // A whole row at once: the block has kSlack bytes past its end.
+    std::memcpy(table.entries[r], p, kRowBytes);
+    p = after_line(p + n, end);
+  }
+  if (p == nullptr) return false;
+  pos_ = static_cast<std::size_t>(p - block_.get());
+  if (repeated) keep_last_values(table);
+  return true;
+}
+
+void SetReader::read_set_by_characters(int count, PositionTable& table) {
+  unsigned char chars[kMaxElements] = {};
+  for (int p = 0; p < count; ++p) {
+    chars[p] = read_char();
+    // Checked as read, so that nothing after a bad element is read.
+    if (chars[p] < kFirstLetter || chars[p] > kLastLetter) {
+      throw common::Stop(common::kErrorRange, kPlaceElementRange);
+    }
+  }
+  const bool repeated = enter_elements(chars, count, table);
+  skip_line();
+  for (int r = 0; r < count; ++r) {
+    for (int c = 0; c < count; ++c)
+      table.entries[r][c] = read_char();
+    skip_line();
+  }
+  if (repeated) keep_last_values(table);
+}
+
+}  // namespace semigroup
