@@ -9,12 +9,11 @@ namespace semigroup {
 
 namespace {
 
-Witness pair_witness(Verdict verdict, int i, int j) {
-  Witness witness;
+// Each field stored on its own, where it is read on its own.
+void set_witness(Witness& witness, Verdict verdict, int i, int j) {
   witness.verdict = verdict;
   witness.first_pos = static_cast<std::int16_t>(i + 1);
   witness.second_pos = static_cast<std::int16_t>(j + 1);
-  return witness;
 }
 
 // The set in the form the plain loops take.
@@ -36,23 +35,109 @@ Witness judge_plain(const PositionTable& table) {
 
 #if SEMIGROUP_ROW_SHUFFLES
 
-// The rows of positions that the shuffles take: [i][k] is the position, from 0, of the first
-// element equal to elements[i]#elements[k].
+// The rows of positions: [i][k] is the position, from 0, of the first element equal to
+// elements[i]#elements[k]; in a row's bytes from element_count on, each its own index, so that
+// those bytes of every row and of every composition of rows agree.
 using Positions = std::uint8_t[kMaxElements][kRowBytes];
 
 std::uint32_t low_lanes(int n) {
   return static_cast<std::uint32_t>((std::uint64_t{1} << n) - 1);
 }
 
-// Commutativity of a closed table, over the pairs above the diagonal only: a failing pair below
-// it has its mirror image above, which comes first in the order of rows.
-Witness commutativity_by_positions(const Positions& pos, int n) {
-  for (int i = 0; i < n; ++i) {
-    for (int j = i + 1; j < n; ++j) {
-      if (pos[i][j] != pos[j][i]) return pair_witness(Verdict::kNotCommutative, i, j);
+int lowest(std::uint32_t bits) {
+  return __builtin_ctz(bits);
+}
+
+// What a variant does with vectors: closure() tests closure row by row and, while it holds,
+// fills the positions; first_failing_pair() gives the first pair (x, y), x among `rows` and y
+// among `columns` in increasing order, whose row of x#y is not the row of x looked up at the row
+// of y, as 32 * x + y, or -1.
+struct RowKernels {
+  bool (*closure)(const PositionTable& table, Positions& pos, Witness& witness);
+  int (*first_failing_pair)(const Positions& pos, int n, std::uint32_t rows, std::uint32_t columns);
+};
+
+// Up to this many elements, associativity goes over every pair at once; above it, over the pairs
+// of a generator first.
+constexpr int kFewElements = 8;
+
+// Positions of elements, in increasing order, of which every element is a product
+// (..((g1#g2)#g3)..)#gk: each new one is the first element not yet reached. Gives their number.
+int right_generators(const Positions& pos, int n, std::uint32_t elements, int* generators) {
+  std::uint32_t reached = 0;
+  int count = 0;
+  int queue[kMaxElements + 1];  // room for the one written past the queue
+  for (int g = 0; g < n && reached != elements; ++g) {
+    if ((elements >> g & 1) == 0 || (reached >> g & 1) != 0) continue;
+    generators[count++] = g;
+    int queued = 0;
+    auto reach = [&](int p) {
+      const std::uint32_t bit = std::uint32_t{1} << p;
+      queue[queued] = p;
+      queued += (reached & bit) == 0;
+      reached |= bit;
+    };
+    for (std::uint32_t before = reached; before != 0; before &= before - 1)
+      reach(pos[lowest(before)][g]);
+    reach(g);
+    for (int q = 0; q < queued; ++q) {
+      for (int k = 0; k < count; ++k)
+        reach(pos[queue[q]][generators[k]]);
     }
   }
-  return Witness{};
+  return count;
+}
+
+// The verdict of a closed table from its positions. Associativity: the elements a with
+// (x#a)#y = x#(a#y) for all x and y are closed under the operation, so when every generator is
+// one of them, every element is, and otherwise the full search finds the first failure.
+// Commutativity of a semigroup follows in the same way from that of its generators.
+void judge_closed(const PositionTable& table, const Positions& pos, const RowKernels& kernels,
+                  Witness& witness) {
+  const int n = table.element_count;
+  const std::uint32_t all = low_lanes(n);
+  int generators[kMaxElements];
+  int count = 0;
+  bool by_generators = false;
+  if (n > kFewElements) {
+    std::uint32_t elements = 0;  // the first position of each
+    for (int p = 0; p < n; ++p) {
+      if (table.first_position[table.elements[p] - kFirstLetter] == p + 1) {
+        elements |= std::uint32_t{1} << p;
+      }
+    }
+    count = right_generators(pos, n, elements, generators);
+    std::uint32_t columns = 0;
+    for (int k = 0; k < count; ++k)
+      columns |= std::uint32_t{1} << generators[k];
+    by_generators = kernels.first_failing_pair(pos, n, elements, columns) < 0;
+  }
+  if (!by_generators) {
+    const int pair = kernels.first_failing_pair(pos, n, all, all);
+    if (pair >= 0) {
+      const int i = pair / 32;
+      const int j = pair % 32;
+      const std::uint8_t* xy = pos[pos[i][j]];
+      int k = 0;
+      while (k < n && xy[k] == pos[i][pos[j][k]])
+        ++k;
+      set_witness(witness, Verdict::kNotAssociative, i, j);
+      witness.third_pos = static_cast<std::int16_t>(k + 1);
+      return;
+    }
+  }
+  bool commutes = by_generators;
+  for (int a = 0; a < count && commutes; ++a) {
+    for (int b = a + 1; b < count && commutes; ++b)
+      commutes = pos[generators[a]][generators[b]] == pos[generators[b]][generators[a]];
+  }
+  if (commutes) return;
+  // A failing pair below the diagonal has its mirror image above, which comes first.
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      if (pos[i][j] != pos[j][i]) return set_witness(witness, Verdict::kNotCommutative, i, j);
+    }
+  }
 }
 
 __attribute__((target("sse4.1"))) inline __m128i load16(const std::uint8_t* p) {
@@ -62,38 +147,45 @@ __attribute__((target("sse4.1"))) inline __m128i load16(const std::uint8_t* p) {
 // Entry k of the result is table[index[k]], for the indexes 0 to 31 of a 32-byte table given by
 // its halves.
 __attribute__((target("sse4.1"))) inline __m128i look_up16(__m128i low, __m128i high,
-                                                             __m128i index) {
+                                                           __m128i index) {
   // Bit 4 of an index, shifted to bit 7 of its byte, picks the half.
   return _mm_blendv_epi8(_mm_shuffle_epi8(low, index), _mm_shuffle_epi8(high, index),
                          _mm_slli_epi16(index, 3));
 }
 
-// Closure by rows: each entry looked up in the table of first positions, a letter that is no
-// element giving 0. Fills `pos` while it holds.
-__attribute__((target("sse4.1"))) bool closure_by_rows16(const PositionTable& table,
-                                                          Positions& pos, Witness& witness) {
+// Closure by rows: each entry looked up in the table of first positions, where a letter that is
+// no element gives 0.
+template <int kHalves>
+__attribute__((target("sse4.1"))) bool closure16(const PositionTable& table, Positions& pos,
+                                                 Witness& witness) {
   const int n = table.element_count;
-  const int halves = n > 16 ? 2 : 1;
   const __m128i first_low = load16(table.first_position);
   const __m128i first_high = load16(table.first_position + 16);
   const __m128i first_letter = _mm_set1_epi8(static_cast<char>(kFirstLetter));
   const __m128i last_index = _mm_set1_epi8(kLetterCount - 1);
   const __m128i one = _mm_set1_epi8(1);
   const __m128i zero = _mm_setzero_si128();
+  const __m128i lane[2] = {
+      _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+      _mm_setr_epi8(16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31)};
+  const __m128i last_element = _mm_set1_epi8(static_cast<char>(n - 1));
+  const __m128i past[2] = {_mm_cmpgt_epi8(lane[0], last_element),
+                           _mm_cmpgt_epi8(lane[1], last_element)};
   const std::uint32_t lanes = low_lanes(n);
   for (int i = 0; i < n; ++i) {
     std::uint32_t elements = 0;
-    for (int h = 0; h < halves; ++h) {
+    for (int h = 0; h < kHalves; ++h) {
       const __m128i index = _mm_sub_epi8(load16(table.entries[i] + 16 * h), first_letter);
       const __m128i letter = _mm_cmpeq_epi8(_mm_max_epu8(index, last_index), last_index);
       const __m128i first = look_up16(first_low, first_high, index);
       const __m128i element = _mm_andnot_si128(_mm_cmpeq_epi8(first, zero), letter);
       elements |= static_cast<std::uint32_t>(_mm_movemask_epi8(element)) << (16 * h);
-      _mm_store_si128(reinterpret_cast<__m128i*>(pos[i] + 16 * h), _mm_sub_epi8(first, one));
+      const __m128i row = _mm_blendv_epi8(_mm_sub_epi8(first, one), lane[h], past[h]);
+      _mm_store_si128(reinterpret_cast<__m128i*>(pos[i] + 16 * h), row);
     }
     if (std::uint32_t bad = ~elements & lanes) {
-      const int j = __builtin_ctz(bad);
-      witness = pair_witness(Verdict::kNotClosed, i, j);
+      const int j = lowest(bad);
+      set_witness(witness, Verdict::kNotClosed, i, j);
       witness.product = table.entries[i][j];
       return false;
     }
@@ -101,62 +193,71 @@ __attribute__((target("sse4.1"))) bool closure_by_rows16(const PositionTable& ta
   return true;
 }
 
-// Associativity by rows: the row of x#y against the row of x looked up at the row of y.
-__attribute__((target("sse4.1"))) bool associativity_by_rows16(const Positions& pos, int n,
-                                                                Witness& witness) {
-  const std::uint32_t lanes = low_lanes(n);
-  for (int i = 0; i < n; ++i) {
-    // Up to 16 elements, a row is one vector, and its positions index it directly.
-    const __m128i x_low = load16(pos[i]);
-    const __m128i x_high = n > 16 ? load16(pos[i] + 16) : x_low;
-    for (int j = 0; j < n; ++j) {
-      const std::uint8_t* xy = pos[pos[i][j]];
-      std::uint32_t same;
-      if (n <= 16) {
-        const __m128i x_yz = _mm_shuffle_epi8(x_low, load16(pos[j]));
-        same = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load16(xy), x_yz)));
-      } else {
-        const __m128i low = look_up16(x_low, x_high, load16(pos[j]));
-        const __m128i high = look_up16(x_low, x_high, load16(pos[j] + 16));
-        same = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load16(xy), low))) |
-               static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load16(xy + 16), high)))
-                   << 16;
-      }
-      if (std::uint32_t differ = ~same & lanes) {
-        witness = pair_witness(Verdict::kNotAssociative, i, j);
-        witness.third_pos = static_cast<std::int16_t>(__builtin_ctz(differ) + 1);
-        return false;
-      }
+// Up to 16 elements, a row is one vector whose positions index it directly.
+__attribute__((target("sse4.1"))) int first_failing_pair16(const Positions& pos, int n,
+                                                           std::uint32_t rows,
+                                                           std::uint32_t columns) {
+  for (; rows != 0; rows &= rows - 1) {
+    const int i = lowest(rows);
+    const __m128i x = load16(pos[i]);
+    for (std::uint32_t y = columns; y != 0; y &= y - 1) {
+      const int j = lowest(y);
+      const __m128i x_yz = _mm_shuffle_epi8(x, load16(pos[j]));
+      const __m128i same = _mm_cmpeq_epi8(load16(pos[pos[i][j]]), x_yz);
+      if (_mm_movemask_epi8(same) != 0xFFFF) return 32 * i + j;
     }
   }
-  return true;
+  (void)n;
+  return -1;
 }
 
-__attribute__((target("sse4.1"))) Witness judge_sse41(const PositionTable& table) {
-  alignas(kRowBytes) Positions pos;
-  Witness witness;
-  if (!closure_by_rows16(table, pos, witness)) return witness;
-  if (!associativity_by_rows16(pos, table.element_count, witness)) return witness;
-  return commutativity_by_positions(pos, table.element_count);
+// Above 16 elements, a row is two vectors, and each half of a composition is looked up in both.
+__attribute__((target("sse4.1"))) int first_failing_pair16x2(const Positions& pos, int n,
+                                                             std::uint32_t rows,
+                                                             std::uint32_t columns) {
+  (void)n;
+  for (; rows != 0; rows &= rows - 1) {
+    const int i = lowest(rows);
+    const __m128i x_low = load16(pos[i]);
+    const __m128i x_high = load16(pos[i] + 16);
+    for (std::uint32_t y = columns; y != 0; y &= y - 1) {
+      const int j = lowest(y);
+      const std::uint8_t* xy = pos[pos[i][j]];
+      const __m128i low = look_up16(x_low, x_high, load16(pos[j]));
+      const __m128i high = look_up16(x_low, x_high, load16(pos[j] + 16));
+      const __m128i same =
+          _mm_and_si128(_mm_cmpeq_epi8(load16(xy), low), _mm_cmpeq_epi8(load16(xy + 16), high));
+      if (_mm_movemask_epi8(same) != 0xFFFF) return 32 * i + j;
+    }
+  }
+  return -1;
 }
 
 __attribute__((target("avx2"))) inline __m256i load32(const std::uint8_t* p) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-// look_up16() on 32 indexes at once; `low` and `high` hold each half of the table twice.
-__attribute__((target("avx2"))) inline __m256i look_up32(__m256i low, __m256i high,
-                                                           __m256i index) {
-  return _mm256_blendv_epi8(_mm256_shuffle_epi8(low, index), _mm256_shuffle_epi8(high, index),
-                            _mm256_slli_epi16(index, 3));
-}
-
 __attribute__((target("avx2"))) inline __m256i twice(const std::uint8_t* half) {
   return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(half)));
 }
 
-__attribute__((target("avx2"))) bool closure_by_rows32(const PositionTable& table, Positions& pos,
-                                                        Witness& witness) {
+// The 32 positions of a row as the indexes of two shuffles, one of each half of another row: an
+// index with bit 7 set gives 0, so the two results are joined by an or.
+struct SplitRow {
+  __m256i low;
+  __m256i high;
+};
+
+__attribute__((target("avx2"))) inline SplitRow split(const std::uint8_t* row) {
+  const __m256i index = load32(row);
+  const __m256i in_high = _mm256_cmpgt_epi8(index, _mm256_set1_epi8(15));
+  return {_mm256_or_si256(index, in_high),
+          _mm256_or_si256(index, _mm256_xor_si256(in_high, _mm256_set1_epi8(-1)))};
+}
+
+// closure16() on whole rows.
+__attribute__((target("avx2"))) bool closure32(const PositionTable& table, Positions& pos,
+                                               Witness& witness) {
   const int n = table.element_count;
   const __m256i first_low = twice(table.first_position);
   const __m256i first_high = twice(table.first_position + 16);
@@ -164,16 +265,22 @@ __attribute__((target("avx2"))) bool closure_by_rows32(const PositionTable& tabl
   const __m256i last_index = _mm256_set1_epi8(kLetterCount - 1);
   const __m256i one = _mm256_set1_epi8(1);
   const __m256i zero = _mm256_setzero_si256();
+  const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                                        17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  const __m256i past = _mm256_cmpgt_epi8(lane, _mm256_set1_epi8(static_cast<char>(n - 1)));
   const std::uint32_t lanes = low_lanes(n);
   for (int i = 0; i < n; ++i) {
     const __m256i index = _mm256_sub_epi8(load32(table.entries[i]), first_letter);
     const __m256i letter = _mm256_cmpeq_epi8(_mm256_max_epu8(index, last_index), last_index);
-    const __m256i first = look_up32(first_low, first_high, index);
+    const __m256i in_high = _mm256_slli_epi16(index, 3);
+    const __m256i first = _mm256_blendv_epi8(_mm256_shuffle_epi8(first_low, index),
+                                             _mm256_shuffle_epi8(first_high, index), in_high);
     const __m256i element = _mm256_andnot_si256(_mm256_cmpeq_epi8(first, zero), letter);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(pos[i]), _mm256_sub_epi8(first, one));
+    const __m256i row = _mm256_blendv_epi8(_mm256_sub_epi8(first, one), lane, past);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(pos[i]), row);
     if (std::uint32_t bad = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(element)) & lanes) {
-      const int j = __builtin_ctz(bad);
-      witness = pair_witness(Verdict::kNotClosed, i, j);
+      const int j = lowest(bad);
+      set_witness(witness, Verdict::kNotClosed, i, j);
       witness.product = table.entries[i][j];
       return false;
     }
@@ -181,33 +288,36 @@ __attribute__((target("avx2"))) bool closure_by_rows32(const PositionTable& tabl
   return true;
 }
 
-__attribute__((target("avx2"))) bool associativity_by_rows32(const Positions& pos, int n,
-                                                              Witness& witness) {
-  const std::uint32_t lanes = low_lanes(n);
-  for (int i = 0; i < n; ++i) {
+__attribute__((target("avx2"))) int first_failing_pair32(const Positions& pos, int n,
+                                                         std::uint32_t rows,
+                                                         std::uint32_t columns) {
+  SplitRow y_rows[kMaxElements];
+  for (std::uint32_t y = columns; y != 0; y &= y - 1)
+    y_rows[lowest(y)] = split(pos[lowest(y)]);
+  (void)n;
+  for (; rows != 0; rows &= rows - 1) {
+    const int i = lowest(rows);
     const __m256i x_low = twice(pos[i]);
     const __m256i x_high = twice(pos[i] + 16);
-    for (int j = 0; j < n; ++j) {
-      const __m256i x_yz = look_up32(x_low, x_high, load32(pos[j]));
+    for (std::uint32_t y = columns; y != 0; y &= y - 1) {
+      const int j = lowest(y);
+      const __m256i x_yz = _mm256_or_si256(_mm256_shuffle_epi8(x_low, y_rows[j].low),
+                                           _mm256_shuffle_epi8(x_high, y_rows[j].high));
       const __m256i same = _mm256_cmpeq_epi8(load32(pos[pos[i][j]]), x_yz);
-      if (std::uint32_t differ = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(same)) & lanes) {
-        witness = pair_witness(Verdict::kNotAssociative, i, j);
-        witness.third_pos = static_cast<std::int16_t>(__builtin_ctz(differ) + 1);
-        return false;
-      }
+      if (_mm256_movemask_epi8(same) != -1) return 32 * i + j;
     }
   }
-  return true;
+  return -1;
 }
 
-__attribute__((target("avx2"))) Witness judge_avx2(const PositionTable& table) {
-  // A row of up to 16 entries fits one 16-byte shuffle.
-  if (table.element_count <= 16) return judge_sse41(table);
+// Up to 16 elements, the second half of each row is left as it is and never read.
+constexpr RowKernels kRows16{closure16<1>, first_failing_pair16};
+constexpr RowKernels kRows16x2{closure16<2>, first_failing_pair16x2};
+constexpr RowKernels kRows32{closure32, first_failing_pair32};
+
+void judge_by_rows(const PositionTable& table, const RowKernels& kernels, Witness& witness) {
   alignas(kRowBytes) Positions pos;
-  Witness witness;
-  if (!closure_by_rows32(table, pos, witness)) return witness;
-  if (!associativity_by_rows32(pos, table.element_count, witness)) return witness;
-  return commutativity_by_positions(pos, table.element_count);
+  if (kernels.closure(table, pos, witness)) judge_closed(table, pos, kernels, witness);
 }
 
 #endif  // SEMIGROUP_ROW_SHUFFLES
@@ -239,16 +349,17 @@ RowVariant fastest_variant() {
   return fastest;
 }
 
-Witness judge(const PositionTable& table, RowVariant variant) {
+void judge(const PositionTable& table, RowVariant variant, Witness& witness) {
+  witness = Witness{};
   switch (variant) {
 #if SEMIGROUP_ROW_SHUFFLES
     case RowVariant::kSse41:
-      return judge_sse41(table);
+      return judge_by_rows(table, table.element_count <= 16 ? kRows16 : kRows16x2, witness);
     case RowVariant::kAvx2:
-      return judge_avx2(table);
+      return judge_by_rows(table, table.element_count <= 16 ? kRows16 : kRows32, witness);
 #endif
     default:
-      return judge_plain(table);
+      witness = judge_plain(table);
   }
 }
 

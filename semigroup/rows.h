@@ -32,6 +32,6 @@ RowVariant fastest_variant();
 
 // The verdict on `table` with its witness, as check_closure(), check_associativity() and
 // check_commutativity() in that order give it. `variant` must run here.
-Witness judge(const PositionTable& table, RowVariant variant);
+void judge(const PositionTable& table, RowVariant variant, Witness& witness);
 
 }  // namespace semigroup

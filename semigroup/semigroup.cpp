@@ -153,7 +153,8 @@ Witness judge(const Set& set) {
   Witness witness;
   if (!check_closure(set, witness.first_pos, witness.second_pos)) {
     witness.verdict = Verdict::kNotClosed;
-    witness.product = set.product(set.elements[witness.first_pos], set.elements[witness.second_pos]);
+    witness.product =
+        set.product(set.elements[witness.first_pos], set.elements[witness.second_pos]);
   } else if (!check_associativity(set, witness.first_pos, witness.second_pos, witness.third_pos)) {
     witness.verdict = Verdict::kNotAssociative;
   } else if (!check_commutativity(set, witness.first_pos, witness.second_pos)) {
@@ -180,7 +181,12 @@ char* format_verdict(char* at, const Witness& witness, const unsigned char* elem
   switch (witness.verdict) {
     case Verdict::kNotClosed: {
       at = put_text(at, kNotSemigroup);
-      const char line[] = {e(witness.first_pos), '#', e(witness.second_pos), ' ', '=', ' ',
+      const char line[] = {e(witness.first_pos),
+                           '#',
+                           e(witness.second_pos),
+                           ' ',
+                           '=',
+                           ' ',
                            static_cast<char>(witness.product)};
       at = put_text(at, std::string_view(line, sizeof line));
       at = put_text(at, kNotAnElement);
@@ -293,6 +299,7 @@ void check_sets(common::Source& in, common::TextWriter& out, RowVariant variant,
   std::unique_ptr<char[]> piece(new char[kOutputPiece + kMaxBlockBytes]);
   std::size_t used = 0;
   PositionTable table;
+  Witness witness;
   try {
     while (!reader.at_end()) {
       const std::int16_t count = reader.read_count();
@@ -300,7 +307,8 @@ void check_sets(common::Source& in, common::TextWriter& out, RowVariant variant,
       if (count > kMaxElements) throw common::Stop(common::kErrorRange, kPlaceCountRange);
       reader.read_set(count, table);
       char* at = format_set(piece.get() + used, table);
-      at = format_verdict(at, judge(table, variant), table.elements);
+      judge(table, variant, witness);
+      at = format_verdict(at, witness, table.elements);
       used = static_cast<std::size_t>(at - piece.get());
       if (used >= kOutputPiece) {
         out.put_large(std::string_view(piece.get(), used));

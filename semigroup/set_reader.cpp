@@ -17,7 +17,8 @@ using common::kLF;
 
 // The position after the skip of the rest of the line at `p`, when the block up to `end` shows
 // where it ends: after the CR and an LF right after it, or at a Ctrl-Z. Null when it does not.
-const unsigned char* after_line(const unsigned char* p, const unsigned char* end) {
+inline const unsigned char* after_line(const unsigned char* p, const unsigned char* end) {
+  if (end - p >= 2 && p[0] == kCR) return p + 1 + (p[1] == kLF);
   while (p < end && *p != kCR && *p != kCtrlZ)
     ++p;
   if (p == end) return nullptr;
@@ -28,24 +29,24 @@ const unsigned char* after_line(const unsigned char* p, const unsigned char* end
 
 // Checks the `count` element characters at `chars` and enters them in `table`; gives whether a
 // letter stands at more than one position.
-bool enter_elements(const unsigned char* chars, int count, PositionTable& table) {
+inline bool enter_elements(const unsigned char* chars, int count, PositionTable& table) {
   table.element_count = count;
   std::memset(table.first_position, 0, sizeof table.first_position);
-  bool repeated = false;
-  for (int p = 0; p < count; ++p) {
+  unsigned outside = 0;
+  std::uint32_t letters = 0;
+  std::uint32_t repeated = 0;
+  // From the last position to the first, so that the first one of a letter is written last.
+  for (int p = count - 1; p >= 0; --p) {
     const unsigned char c = chars[p];
-    if (c < kFirstLetter || c > kLastLetter) {
-      throw common::Stop(common::kErrorRange, kPlaceElementRange);
-    }
+    const unsigned index = static_cast<unsigned>(c - kFirstLetter);
+    outside |= static_cast<unsigned>(index >= static_cast<unsigned>(kLetterCount));
     table.elements[p] = c;
-    std::uint8_t& first = table.first_position[c - kFirstLetter];
-    if (first == 0) {
-      first = static_cast<std::uint8_t>(p + 1);
-    } else {
-      repeated = true;
-    }
+    table.first_position[index % kRowBytes] = static_cast<std::uint8_t>(p + 1);
+    repeated |= letters >> (index % kRowBytes) & 1;
+    letters |= std::uint32_t{1} << (index % kRowBytes);
   }
-  return repeated;
+  if (outside != 0) throw common::Stop(common::kErrorRange, kPlaceElementRange);
+  return repeated != 0;
 }
 
 // With a letter at more than one position, the rows as read give way to the values kept for each
@@ -79,14 +80,13 @@ bool SetReader::fill() {
   return len_ > 0;
 }
 
-void SetReader::keep(std::size_t bytes) {
-  bytes = std::min(bytes, block_size_);
-  if (len_ - pos_ >= bytes || ended_) return;
+void SetReader::fill_to(std::size_t bytes) {
   std::memmove(block_.get(), block_.get() + pos_, len_ - pos_);
   len_ -= pos_;
   pos_ = 0;
   while (len_ < bytes) {
-    std::size_t got = source_.read(reinterpret_cast<char*>(block_.get()) + len_, block_size_ - len_);
+    std::size_t got =
+        source_.read(reinterpret_cast<char*>(block_.get()) + len_, block_size_ - len_);
     if (got == 0) {
       ended_ = true;
       return;
@@ -149,13 +149,6 @@ std::int16_t SetReader::read_count() {
   std::int16_t count = narrow_count(read_integer());
   skip_line();
   return count;
-}
-
-void SetReader::read_set(int count, PositionTable& table) {
-  // The element line and the table lines, each with room for a short tail of ignored characters.
-  const std::size_t n = static_cast<std::size_t>(count);
-  keep((n + 1) * (n + 2) + 16 * (n + 1));
-  if (!take_set(count, table)) read_set_by_characters(count, table);
 }
 
 bool SetReader::take_set(int count, PositionTable& table) {

@@ -23,7 +23,13 @@ class SetReader {
   // The element line and the table lines of a set of `count` elements (1 to kMaxElements), as
   // read_elements() and read_table() read them, into `table`: a Stop with error 201 for an
   // element that is no letter.
-  void read_set(int count, PositionTable& table);
+  void read_set(int count, PositionTable& table) {
+    // The element line and the table lines, each with room for a short tail of ignored
+    // characters.
+    const std::size_t n = static_cast<std::size_t>(count);
+    keep((n + 1) * (n + 2) + 16 * (n + 1));
+    if (!take_set(count, table)) read_set_by_characters(count, table);
+  }
 
  private:
   // Past the end of the block, room for a row read whole.
@@ -34,7 +40,13 @@ class SetReader {
   bool fill();
   // Makes `bytes` bytes from the position on lie in the block, as far as the block and the source
   // allow.
-  void keep(std::size_t bytes);
+  void keep(std::size_t bytes) {
+    bytes = bytes < block_size_ ? bytes : block_size_;
+    if (len_ - pos_ < bytes && !ended_) fill_to(bytes);
+  }
+  // Moves what is left of the block to its start and reads until `bytes` bytes are there, or the
+  // source ends.
+  void fill_to(std::size_t bytes);
 
   unsigned char read_char();
   void skip_line();
