@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "common/stream.h"
 #include "common/testing/memory.h"
 #include "common/testing/run_program.h"
+#include "semigroup/rows.h"
 
 namespace {
 
@@ -31,7 +34,9 @@ struct Outcome {
   common::Place stop_place{};
 };
 
-Outcome check(const std::string& input) {
+// The run by characters and plain loops, or with `variant` from blocks of `block` bytes.
+Outcome run(const std::string& input, std::optional<semigroup::RowVariant> variant,
+            std::size_t block = semigroup::kInputBlock) {
   common::testing::MemorySource source(input);
   common::testing::StringSink sink;
   Outcome outcome;
@@ -39,7 +44,11 @@ Outcome check(const std::string& input) {
     common::LineReader in(source);
     common::TextWriter out(sink);
     try {
-      semigroup::check_sets(in, out);
+      if (variant) {
+        semigroup::check_sets(source, out, *variant, block);
+      } else {
+        semigroup::check_sets(in, out);
+      }
       out.close();
     } catch (const common::Stop& stop) {
       outcome.stop_code = stop.code();
@@ -48,6 +57,26 @@ Outcome check(const std::string& input) {
   }
   outcome.out = sink.text();
   return outcome;
+}
+
+const semigroup::RowVariant kVariants[] = {
+    semigroup::RowVariant::kPlain, semigroup::RowVariant::kSse41, semigroup::RowVariant::kAvx2};
+
+// The run by characters and plain loops; every variant that this processor runs, from whole
+// blocks and from blocks too small to hold a record, must give the same bytes and the same stop.
+Outcome check(const std::string& input) {
+  Outcome reference = run(input, std::nullopt);
+  for (semigroup::RowVariant variant : kVariants) {
+    if (!semigroup::runs_here(variant)) continue;
+    for (std::size_t block : {semigroup::kInputBlock, std::size_t{1000}, std::size_t{7}}) {
+      Outcome outcome = run(input, variant, block);
+      EXPECT_TRUE(outcome.out == reference.out)
+          << "variant " << static_cast<int>(variant) << ", block " << block;
+      EXPECT_EQ(outcome.stop_code, reference.stop_code);
+      EXPECT_EQ(outcome.stop_place, reference.stop_place);
+    }
+  }
+  return reference;
 }
 
 const std::string kZ2Table = "S = {a,b}\n #|ab\n -+--\n a|ab\n b|ba\n";
@@ -277,6 +306,7 @@ TEST(Verdict, MatchesReferenceOnRandomSets) {
   std::mt19937 random(12345);
   auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   int seen[4] = {};
+  std::string all_inputs;
   for (int round = 0; round < 20000; ++round) {
     int n = 1 + below(5);
     std::string elements;
@@ -301,7 +331,8 @@ TEST(Verdict, MatchesReferenceOnRandomSets) {
     for (int r = 0; r < n; ++r)
       input += rows.substr(static_cast<std::size_t>(r * n), n) + "\r\n";
 
-    Outcome outcome = check(input);
+    Outcome outcome = run(input, std::nullopt);
+    all_inputs += input;
     std::string expected = reference_verdict(elements, rows);
     std::size_t verdict_at = outcome.out.size() - (expected.size() + 2 + kSep.size() + 2 + 2);
     ASSERT_EQ(outcome.out.substr(verdict_at), crlf(expected + "\n" + kSep + "\n\n"))
@@ -319,6 +350,89 @@ TEST(Verdict, MatchesReferenceOnRandomSets) {
   // Every verdict came up often enough for the comparison to mean something.
   for (int count : seen)
     EXPECT_GT(count, 500);
+  // And the same sets in one run, for every variant.
+  check(all_inputs);
+}
+
+// The kind of a verdict line: 0 not closed, 1 not associative, 2 not commutative, 3 both hold.
+int verdict_kind(const std::string& verdict) {
+  if (verdict.find("WHICH") != std::string::npos) return 0;
+  if (verdict.find("SEMIGROUP: (") != std::string::npos) return 1;
+  if (verdict.find("BUT NOT") != std::string::npos) return 2;
+  return 3;
+}
+
+// Sets of up to 26 elements whose operations are associative in many ways (groups, semilattices,
+// left zeros, their products), in a random order, now and then with a letter twice and one entry
+// changed: the verdict must match the reference, and every variant the plain run.
+TEST(Verdict, LargeSetsMatchReference) {
+  std::mt19937 random(2024);
+  auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  int seen[4] = {};
+  std::string all_inputs;
+  for (int round = 0; round < 3000; ++round) {
+    const int m = round % 4 == 0 ? 1 + below(8) : 9 + below(18);  // elements
+    // The operation on 0 to m - 1.
+    const int kind = below(6);
+    const int groups = 1 + below(m);  // the product of a group and a left zero
+    const int zeros = m / groups;
+    auto op = [&](int x, int y) {
+      switch (kind) {
+        case 0:
+          return (x + y) % m;
+        case 1:
+          return x;
+        case 2:
+          return std::max(x, y);
+        case 3:
+          return std::min(x + y, m - 1);
+        case 4:
+          return x * y % m;
+        default:
+          if (x >= groups * zeros || y >= groups * zeros) return x;  // a left zero beside it
+          return ((x / zeros + y / zeros) % groups) * zeros + x % zeros;
+      }
+    };
+    std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    std::shuffle(letters.begin(), letters.end(), random);
+    std::vector<int> labels(static_cast<std::size_t>(m));
+    for (int x = 0; x < m; ++x)
+      labels[static_cast<std::size_t>(x)] = x;
+    std::shuffle(labels.begin(), labels.end(), random);
+    if (m < 26 && below(4) == 0) labels.insert(labels.begin() + below(m + 1), below(m));
+    const int n = static_cast<int>(labels.size());
+    std::string elements;
+    for (int x : labels)
+      elements += letters[static_cast<std::size_t>(x)];
+    std::string rows;
+    for (int r = 0; r < n; ++r) {
+      for (int c = 0; c < n; ++c)
+        rows += letters[static_cast<std::size_t>(
+            op(labels[static_cast<std::size_t>(r)], labels[static_cast<std::size_t>(c)]))];
+    }
+    if (below(3) == 0) {
+      // One entry changed: to another element mostly, else to a letter outside or a line end.
+      const int which = below(10);
+      rows[static_cast<std::size_t>(below(n * n))] =
+          which < 8              ? elements[static_cast<std::size_t>(below(n))]
+          : which == 8 && m < 26 ? letters[static_cast<std::size_t>(m + below(26 - m))]
+                                 : '\r';
+    }
+    std::string input = std::to_string(n) + "\r\n" + elements + "\r\n";
+    for (int r = 0; r < n; ++r)
+      input += rows.substr(static_cast<std::size_t>(r * n), static_cast<std::size_t>(n)) + "\r\n";
+    all_inputs += input;
+
+    Outcome outcome = run(input, std::nullopt);
+    std::string expected = reference_verdict(elements, rows);
+    ASSERT_TRUE(outcome.out.ends_with(crlf(expected + "\n" + kSep + "\n\n")))
+        << "elements " << elements << ", rows " << rows << ":\n"
+        << outcome.out;
+    ++seen[verdict_kind(expected)];
+  }
+  for (int count : seen)
+    EXPECT_GT(count, 100);
+  check(all_inputs);
 }
 
 TEST(Verdict, WitnessPositions) {
