@@ -51,10 +51,11 @@ int lowest(std::uint32_t bits) {
 // What a variant does with vectors: closure() tests closure row by row and, while it holds,
 // fills the positions; first_failing_pair() gives the first pair (x, y), x among `rows` and y
 // among `columns` in increasing order, whose row of x#y is not the row of x looked up at the row
-// of y, as 32 * x + y, or -1.
+// of y, as 32 * x + y, or -1; pairs_hold() tells whether there is none, in any order.
 struct RowKernels {
   bool (*closure)(const PositionTable& table, Positions& pos, Witness& witness);
-  int (*first_failing_pair)(const Positions& pos, int n, std::uint32_t rows, std::uint32_t columns);
+  int (*first_failing_pair)(const Positions& pos, std::uint32_t rows, std::uint32_t columns);
+  bool (*pairs_hold)(const Positions& pos, std::uint32_t rows, std::uint32_t columns);
 };
 
 // Up to this many elements, associativity goes over every pair at once; above it, over the pairs
@@ -100,20 +101,15 @@ void judge_closed(const PositionTable& table, const Positions& pos, const RowKer
   int count = 0;
   bool by_generators = false;
   if (n > kFewElements) {
-    std::uint32_t elements = 0;  // the first position of each
-    for (int p = 0; p < n; ++p) {
-      if (table.first_position[table.elements[p] - kFirstLetter] == p + 1) {
-        elements |= std::uint32_t{1} << p;
-      }
-    }
+    const std::uint32_t elements = table.first_positions;
     count = right_generators(pos, n, elements, generators);
     std::uint32_t columns = 0;
     for (int k = 0; k < count; ++k)
       columns |= std::uint32_t{1} << generators[k];
-    by_generators = kernels.first_failing_pair(pos, n, elements, columns) < 0;
+    by_generators = kernels.pairs_hold(pos, elements, columns);
   }
   if (!by_generators) {
-    const int pair = kernels.first_failing_pair(pos, n, all, all);
+    const int pair = kernels.first_failing_pair(pos, all, all);
     if (pair >= 0) {
       const int i = pair / 32;
       const int j = pair % 32;
@@ -194,8 +190,22 @@ __attribute__((target("sse4.1"))) bool closure16(const PositionTable& table, Pos
 }
 
 // Up to 16 elements, a row is one vector whose positions index it directly.
-__attribute__((target("sse4.1"))) int first_failing_pair16(const Positions& pos, int n,
-                                                           std::uint32_t rows,
+__attribute__((target("sse4.1"))) inline bool pair_holds16(const Positions& pos, int i, int j) {
+  const __m128i x_yz = _mm_shuffle_epi8(load16(pos[i]), load16(pos[j]));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(load16(pos[pos[i][j]]), x_yz)) == 0xFFFF;
+}
+
+__attribute__((target("sse4.1"))) bool pairs_hold16(const Positions& pos, std::uint32_t rows,
+                                                    std::uint32_t columns) {
+  for (; columns != 0; columns &= columns - 1) {
+    for (std::uint32_t x = rows; x != 0; x &= x - 1) {
+      if (!pair_holds16(pos, lowest(x), lowest(columns))) return false;
+    }
+  }
+  return true;
+}
+
+__attribute__((target("sse4.1"))) int first_failing_pair16(const Positions& pos, std::uint32_t rows,
                                                            std::uint32_t columns) {
   for (; rows != 0; rows &= rows - 1) {
     const int i = lowest(rows);
@@ -207,15 +217,13 @@ __attribute__((target("sse4.1"))) int first_failing_pair16(const Positions& pos,
       if (_mm_movemask_epi8(same) != 0xFFFF) return 32 * i + j;
     }
   }
-  (void)n;
   return -1;
 }
 
 // Above 16 elements, a row is two vectors, and each half of a composition is looked up in both.
-__attribute__((target("sse4.1"))) int first_failing_pair16x2(const Positions& pos, int n,
+__attribute__((target("sse4.1"))) int first_failing_pair16x2(const Positions& pos,
                                                              std::uint32_t rows,
                                                              std::uint32_t columns) {
-  (void)n;
   for (; rows != 0; rows &= rows - 1) {
     const int i = lowest(rows);
     const __m128i x_low = load16(pos[i]);
@@ -288,13 +296,28 @@ __attribute__((target("avx2"))) bool closure32(const PositionTable& table, Posit
   return true;
 }
 
-__attribute__((target("avx2"))) int first_failing_pair32(const Positions& pos, int n,
-                                                         std::uint32_t rows,
+// Over the rows of each column in turn: a column's split row is made once.
+__attribute__((target("avx2"))) bool pairs_hold32(const Positions& pos, std::uint32_t rows,
+                                                  std::uint32_t columns) {
+  for (; columns != 0; columns &= columns - 1) {
+    const int j = lowest(columns);
+    const SplitRow y = split(pos[j]);
+    for (std::uint32_t x = rows; x != 0; x &= x - 1) {
+      const int i = lowest(x);
+      const __m256i x_yz = _mm256_or_si256(_mm256_shuffle_epi8(twice(pos[i]), y.low),
+                                           _mm256_shuffle_epi8(twice(pos[i] + 16), y.high));
+      const __m256i same = _mm256_cmpeq_epi8(load32(pos[pos[i][j]]), x_yz);
+      if (_mm256_movemask_epi8(same) != -1) return false;
+    }
+  }
+  return true;
+}
+
+__attribute__((target("avx2"))) int first_failing_pair32(const Positions& pos, std::uint32_t rows,
                                                          std::uint32_t columns) {
   SplitRow y_rows[kMaxElements];
   for (std::uint32_t y = columns; y != 0; y &= y - 1)
     y_rows[lowest(y)] = split(pos[lowest(y)]);
-  (void)n;
   for (; rows != 0; rows &= rows - 1) {
     const int i = lowest(rows);
     const __m256i x_low = twice(pos[i]);
@@ -311,9 +334,13 @@ __attribute__((target("avx2"))) int first_failing_pair32(const Positions& pos, i
 }
 
 // Up to 16 elements, the second half of each row is left as it is and never read.
-constexpr RowKernels kRows16{closure16<1>, first_failing_pair16};
-constexpr RowKernels kRows16x2{closure16<2>, first_failing_pair16x2};
-constexpr RowKernels kRows32{closure32, first_failing_pair32};
+bool pairs_hold16x2(const Positions& pos, std::uint32_t rows, std::uint32_t columns) {
+  return first_failing_pair16x2(pos, rows, columns) < 0;
+}
+
+constexpr RowKernels kRows16{closure16<1>, first_failing_pair16, pairs_hold16};
+constexpr RowKernels kRows16x2{closure16<2>, first_failing_pair16x2, pairs_hold16x2};
+constexpr RowKernels kRows32{closure32, first_failing_pair32, pairs_hold32};
 
 void judge_by_rows(const PositionTable& table, const RowKernels& kernels, Witness& witness) {
   alignas(kRowBytes) Positions pos;

@@ -22,6 +22,8 @@ struct PositionTable {
   // For each letter from kFirstLetter, its first position plus 1; 0 for a letter that is no
   // element and for the bytes after the kLetterCount letters.
   alignas(kRowBytes) std::uint8_t first_position[kRowBytes]{};
+  // Bit p set when position p (from 0) holds the first of its letter.
+  std::uint32_t first_positions = 0;
   alignas(kRowBytes) unsigned char entries[kMaxElements][kRowBytes]{};
 };
 

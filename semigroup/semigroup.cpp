@@ -255,7 +255,7 @@ constexpr std::size_t kMaxBlockBytes = (5 + 2 * kMaxElements + 2) + 2 * (3 + kMa
                                        kMaxElements * (3 + kMaxElements + 2) + 2 +
                                        kMaxVerdictBytes + kRowBytes;
 // Blocks are gathered into pieces of at least this many bytes, each handed to the writer whole.
-constexpr std::size_t kOutputPiece = std::size_t{1} << 17;
+constexpr std::size_t kOutputPiece = std::size_t{1} << 20;
 
 char* end_line(char* at) {
   at[0] = '\r';

@@ -15,10 +15,14 @@ using common::kCR;
 using common::kCtrlZ;
 using common::kLF;
 
-// The position after the skip of the rest of the line at `p`, when the block up to `end` shows
-// where it ends: after the CR and an LF right after it, or at a Ctrl-Z. Null when it does not.
-inline const unsigned char* after_line(const unsigned char* p, const unsigned char* end) {
-  if (end - p >= 2 && p[0] == kCR) return p + 1 + (p[1] == kLF);
+// The position after `n` characters at `p` and the skip of the rest of their line, when the
+// block up to `end` shows where the line ends: after the CR and an LF right after it, or at a
+// Ctrl-Z. Null when it does not.
+inline const unsigned char* after_line(const unsigned char* p, std::ptrdiff_t n,
+                                       const unsigned char* end) {
+  if (end - p < n) return nullptr;
+  p += n;
+  if (end - p >= 2 && p[0] == kCR && p[1] == kLF) return p + 2;
   while (p < end && *p != kCR && *p != kCtrlZ)
     ++p;
   if (p == end) return nullptr;
@@ -46,7 +50,15 @@ inline bool enter_elements(const unsigned char* chars, int count, PositionTable&
     letters |= std::uint32_t{1} << (index % kRowBytes);
   }
   if (outside != 0) throw common::Stop(common::kErrorRange, kPlaceElementRange);
-  return repeated != 0;
+  table.first_positions = static_cast<std::uint32_t>((std::uint64_t{1} << count) - 1);
+  if (repeated == 0) return false;
+  table.first_positions = 0;
+  for (int p = 0; p < count; ++p) {
+    if (table.first_position[chars[p] - kFirstLetter] == p + 1) {
+      table.first_positions |= std::uint32_t{1} << p;
+    }
+  }
+  return true;
 }
 
 // With a letter at more than one position, the rows as read give way to the values kept for each
@@ -70,12 +82,15 @@ void keep_last_values(PositionTable& table) {
 SetReader::SetReader(common::Source& source, std::size_t block_size)
     : source_(source),
       block_size_(std::max<std::size_t>(block_size, 1)),
-      block_(new unsigned char[block_size_ + kSlack]()) {}
+      block_(new unsigned char[block_size_ + kSlack]) {
+  clear_slack();
+}
 
 bool SetReader::fill() {
   if (ended_) return false;
   pos_ = 0;
   len_ = source_.read(reinterpret_cast<char*>(block_.get()), block_size_);
+  clear_slack();
   if (len_ == 0) ended_ = true;
   return len_ > 0;
 }
@@ -92,6 +107,7 @@ void SetReader::fill_to(std::size_t bytes) {
       return;
     }
     len_ += got;
+    clear_slack();
   }
 }
 
@@ -157,12 +173,11 @@ bool SetReader::take_set(int count, PositionTable& table) {
   const unsigned char* const end = block_.get() + len_;
   if (end - p < n) return false;
   const bool repeated = enter_elements(p, count, table);
-  p = after_line(p + n, end);
-  for (int r = 0; r < count; ++r) {
-    if (p == nullptr || end - p < n) return false;
+  p = after_line(p, n, end);
+  for (int r = 0; r < count && p != nullptr; ++r) {
     // A whole row at once: the block has kSlack bytes past its end.
     std::memcpy(table.entries[r], p, kRowBytes);
-    p = after_line(p + n, end);
+    p = after_line(p, n, end);
   }
   if (p == nullptr) return false;
   pos_ = static_cast<std::size_t>(p - block_.get());

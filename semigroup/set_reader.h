@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "common/stream.h"
@@ -35,6 +36,8 @@ class SetReader {
   // Past the end of the block, room for a row read whole.
   static constexpr std::size_t kSlack = kRowBytes;
 
+  // The bytes after the text in the block, which a row read whole may take, are given a value.
+  void clear_slack() { std::memset(block_.get() + len_, 0, kSlack); }
   bool more() { return pos_ < len_ || fill(); }
   // Reads the next block, when every byte of this one is taken.
   bool fill();
