@@ -51,7 +51,8 @@ int lowest(std::uint32_t bits) {
 // What a variant does with vectors: closure() tests closure row by row and, while it holds,
 // fills the positions; first_failing_pair() gives the first pair (x, y), x among `rows` and y
 // among `columns` in increasing order, whose row of x#y is not the row of x looked up at the row
-// of y, as 32 * x + y, or -1; pairs_hold() tells whether there is none, in any order.
+// of y, with the first z where they differ, as 1024 * x + 32 * y + z, or -1; pairs_hold() tells
+// whether there is none, in any order.
 struct RowKernels {
   bool (*closure)(const PositionTable& table, Positions& pos, Witness& witness);
   int (*first_failing_pair)(const Positions& pos, std::uint32_t rows, std::uint32_t columns);
@@ -111,14 +112,8 @@ void judge_closed(const PositionTable& table, const Positions& pos, const RowKer
   if (!by_generators) {
     const int pair = kernels.first_failing_pair(pos, all, all);
     if (pair >= 0) {
-      const int i = pair / 32;
-      const int j = pair % 32;
-      const std::uint8_t* xy = pos[pos[i][j]];
-      int k = 0;
-      while (k < n && xy[k] == pos[i][pos[j][k]])
-        ++k;
-      set_witness(witness, Verdict::kNotAssociative, i, j);
-      witness.third_pos = static_cast<std::int16_t>(k + 1);
+      set_witness(witness, Verdict::kNotAssociative, pair / 1024, pair / 32 % 32);
+      witness.third_pos = static_cast<std::int16_t>(pair % 32 + 1);
       return;
     }
   }
@@ -213,8 +208,8 @@ __attribute__((target("sse4.1"))) int first_failing_pair16(const Positions& pos,
     for (std::uint32_t y = columns; y != 0; y &= y - 1) {
       const int j = lowest(y);
       const __m128i x_yz = _mm_shuffle_epi8(x, load16(pos[j]));
-      const __m128i same = _mm_cmpeq_epi8(load16(pos[pos[i][j]]), x_yz);
-      if (_mm_movemask_epi8(same) != 0xFFFF) return 32 * i + j;
+      const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(load16(pos[pos[i][j]]), x_yz));
+      if (same != 0xFFFF) return 1024 * i + 32 * j + lowest(~static_cast<std::uint32_t>(same));
     }
   }
   return -1;
@@ -233,9 +228,11 @@ __attribute__((target("sse4.1"))) int first_failing_pair16x2(const Positions& po
       const std::uint8_t* xy = pos[pos[i][j]];
       const __m128i low = look_up16(x_low, x_high, load16(pos[j]));
       const __m128i high = look_up16(x_low, x_high, load16(pos[j] + 16));
-      const __m128i same =
-          _mm_and_si128(_mm_cmpeq_epi8(load16(xy), low), _mm_cmpeq_epi8(load16(xy + 16), high));
-      if (_mm_movemask_epi8(same) != 0xFFFF) return 32 * i + j;
+      const std::uint32_t same =
+          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load16(xy), low))) |
+          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load16(xy + 16), high)))
+              << 16;
+      if (same != 0xFFFFFFFF) return 1024 * i + 32 * j + lowest(~same);
     }
   }
   return -1;
@@ -326,8 +323,9 @@ __attribute__((target("avx2"))) int first_failing_pair32(const Positions& pos, s
       const int j = lowest(y);
       const __m256i x_yz = _mm256_or_si256(_mm256_shuffle_epi8(x_low, y_rows[j].low),
                                            _mm256_shuffle_epi8(x_high, y_rows[j].high));
-      const __m256i same = _mm256_cmpeq_epi8(load32(pos[pos[i][j]]), x_yz);
-      if (_mm256_movemask_epi8(same) != -1) return 32 * i + j;
+      const auto same = static_cast<std::uint32_t>(
+          _mm256_movemask_epi8(_mm256_cmpeq_epi8(load32(pos[pos[i][j]]), x_yz)));
+      if (same != 0xFFFFFFFF) return 1024 * i + 32 * j + lowest(~same);
     }
   }
   return -1;

@@ -31,25 +31,25 @@ inline const unsigned char* after_line(const unsigned char* p, std::ptrdiff_t n,
   return p + 1 + (p[1] == kLF);
 }
 
-// Checks the `count` element characters at `chars` and enters them in `table`; gives whether a
-// letter stands at more than one position.
+// Checks the `count` element characters at `chars` (with kRowBytes bytes there to read) and
+// enters them in `table`; gives whether a letter stands at more than one position.
 inline bool enter_elements(const unsigned char* chars, int count, PositionTable& table) {
   table.element_count = count;
+  std::memcpy(table.elements, chars, kRowBytes);
   std::memset(table.first_position, 0, sizeof table.first_position);
-  unsigned outside = 0;
   std::uint32_t letters = 0;
   std::uint32_t repeated = 0;
   // From the last position to the first, so that the first one of a letter is written last.
   for (int p = count - 1; p >= 0; --p) {
-    const unsigned char c = chars[p];
-    const unsigned index = static_cast<unsigned>(c - kFirstLetter);
-    outside |= static_cast<unsigned>(index >= static_cast<unsigned>(kLetterCount));
-    table.elements[p] = c;
-    table.first_position[index % kRowBytes] = static_cast<std::uint8_t>(p + 1);
-    repeated |= letters >> (index % kRowBytes) & 1;
-    letters |= std::uint32_t{1} << (index % kRowBytes);
+    const unsigned index = static_cast<unsigned>(chars[p] - kFirstLetter);
+    if (index >= static_cast<unsigned>(kLetterCount)) {
+      throw common::Stop(common::kErrorRange, kPlaceElementRange);
+    }
+    table.first_position[index] = static_cast<std::uint8_t>(p + 1);
+    const std::uint32_t bit = std::uint32_t{1} << index;
+    repeated |= letters & bit;
+    letters |= bit;
   }
-  if (outside != 0) throw common::Stop(common::kErrorRange, kPlaceElementRange);
   table.first_positions = static_cast<std::uint32_t>((std::uint64_t{1} << count) - 1);
   if (repeated == 0) return false;
   table.first_positions = 0;
@@ -186,7 +186,7 @@ bool SetReader::take_set(int count, PositionTable& table) {
 }
 
 void SetReader::read_set_by_characters(int count, PositionTable& table) {
-  unsigned char chars[kMaxElements] = {};
+  unsigned char chars[kRowBytes] = {};
   for (int p = 0; p < count; ++p) {
     chars[p] = read_char();
     // Checked as read, so that nothing after a bad element is read.
