@@ -17,6 +17,8 @@ BIN_DIR=${BIN_DIR:-$(dirname "$0")/../build/default}
 source "$(dirname "$0")/../examples/lib.sh"
 semigroup=$(program semigroup)
 size=${1:-26}
+# No files to copy: the inputs are made here.
+# shellcheck disable=SC2119
 enter_scratch
 
 case "$size" in
