@@ -40,6 +40,8 @@ const BlockCase kBlockCases[] = {
     {"a heading as the last line, without line end", "A B", "A\n1\n#\nB",
      "A(1)(1)\nX \"1\"\nB(1)(0)\n"},
     {"only the first equal line is the heading", "A", "A\n#\nA\n1\n#\n", "A(1)(0)\n"},
+    {"a heading repeated after its block, with a name still to find", "A B",
+     "A\n1\n#\nA\n2\n3\n#\nB\n4\n#\n", "A(1)(1)\nX \"1\"\nB(1)(1)\nX \"4\"\n"},
     {"a heading that begins with # ends the open block and opens its own", "A #",
      "A\n1\n#\n2\n#x\n3\n", "A(1)(1)\nX \"1\"\n#(1)(1)\nX \"2\"\n"},
     {"an empty line is a value; a line of CRs alone at the end is none", "A", "A\n\n\r\n1\n\r\r",
@@ -54,7 +56,7 @@ const BlockCase kBlockCases[] = {
      "A(1)(1)\nX \"2\"\nAB(1)(1)\nX \"1\"\na(1)(0)\n"},
 };
 
-TEST(ExportResults, BlockRules) {
+TEST(HeadingScan, BlockRules) {
   const std::string describe =
       "# X NUMBER # A X NUMBER # B X NUMBER # C X NUMBER # N X NUMBER # AB X NUMBER # a X NUMBER #";
   for (const BlockCase& c : kBlockCases) {

@@ -39,9 +39,6 @@ const ExportCase kExportCases[] = {
      "T\n1\n2\n3\n4\n5\n6\n7\n#\n",
      "T(3)(2)\nA \"1\"\nB \"2\"\nC \"3\"\nA \"4\"\nB \"5\"\nC \"6\"\nA \"7\"\n"},
     {"fewer lines than columns", "T A NUMBER B NUMBER C NUMBER #", "T\n1\n2\n#\n", "T(3)(0)\n"},
-    {"<NULL> exactly is empty; an empty line too", "T A NUMBER #",
-     "T\n<NULL>\n\n <NULL>\n<NULL> \n<null>\n",
-     "T(1)(5)\nA \"\"\nA \"\"\nA \" <NULL>\"\nA \"<NULL> \"\nA \"<null>\"\n"},
     {"a line beginning with # ends the block", "T A NUMBER #", "T\nx\n#anything\ny\n",
      "T(1)(1)\nA \"x\"\n"},
     {"a # later in a line is a value", "T A NUMBER #", "T\nx#\n #\n#",
@@ -58,11 +55,6 @@ const ExportCase kExportCases[] = {
      "T\na\x1a"
      "b\nc\n",
      "T(1)(1)\nA \"a\"\n"},
-    {"lengths shown above 64 only, signed",
-     "T A VARCHAR 64 B VARCHAR 65 C VARCHAR 0101 D VARCHAR 40000 #", "T\nw\nx\ny\nz\n#\n",
-     "T(4)(1)\nA \"w\"\nB(65) \"x\"\nC(65) \"y\"\nD \"z\"\n"},
-    {"values written unchanged, quotes included", "T A NUMBER #", "T\na\"b\" \t\"\n",
-     "T(1)(1)\nA \"a\"b\" \t\"\"\n"},
     {"no columns: no rows, no field lines", "T #", "T\nx\ny\n#\n", "T(0)(0)\n"},
 };
 

@@ -169,7 +169,7 @@ TEST(ReadColumns, MoreThanMaxColumnsIsAStopAndKeepsFinishedLines) {
   EXPECT_EQ(files.outputs["EXPORT.OUT"], "T(1)(0)\r\n");
 }
 
-TEST(ExportResults, SameNameTwiceExportsTheBlockTwice) {
+TEST(Tabexport, SameNameTwiceExportsTheBlockTwice) {
   MemoryRun run = run_in_memory("EMP EMP", kDescribe, kDispatchIn);
   EXPECT_EQ(run.dispatch_out, kDispatchOut.substr(0, kDispatchOut.find('\n') + 1) +
                                   kDispatchOut.substr(0, kDispatchOut.find('\n') + 1));
@@ -329,6 +329,30 @@ TEST(TabexportProgram, ClearStops) {
     }
     EXPECT_EQ(outputs, c.outputs) << c.name;
   }
+}
+
+// The export reads DISPATCH.IN once for the index and then goes back to each block: a dump that
+// cannot go back, a named pipe, is the read fault, with the lines finished before it.
+TEST(TabexportProgram, DumpThatCannotSeekIsAReadFault) {
+  ProgramInput input;
+  input.files = {{"TABLES.IN", "T\r\n"}, {"DESCRIBE.IN", "T\r\nC NUMBER\r\n#\r\n"}};
+  bool made = false;
+  input.prepare = [&](const std::string& dir) {
+    const std::string pipe = dir + "/DISPATCH.IN";
+    made = std::system(("mkfifo '" + pipe + "'").c_str()) == 0;
+    // The writer waits for the program to open the pipe; it gives up after a while if it never
+    // does.
+    if (made) {
+      std::system(
+          ("timeout 60 sh -c \"printf 'T\\r\\n1\\r\\n#\\r\\n' > '" + pipe + "'\" &").c_str());
+    }
+  };
+  auto run = run_program(TABEXPORT_PATH, input);
+  if (!made) GTEST_SKIP() << "no named pipe here";
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err, "tabexport: DISPATCH.IN: read fault (error 30)\n");
+  EXPECT_EQ(run.files["DISPATCH.OUT"], "SELECT (NUM) C FROM T;\r\n");
+  EXPECT_EQ(run.files["EXPORT.OUT"], "T(1)(1)\r\n");
 }
 
 TEST(TabexportProgram, EmptyTablesNeedNoDescription) {
