@@ -17,7 +17,7 @@ using tabexport::testing::replace_all;
 using tabexport::testing::run_in_memory;
 
 // The block rules over several tables at once: the export must give what the rules say, and
-// what the two-pass export gives (run_in_memory compares the two), with LF and with CR LF line
+// what the reference run gives (run_in_memory compares the two), with LF and with CR LF line
 // ends alike. Every table has the one column X, "#" included.
 struct BlockCase {
   const char* name;

@@ -150,8 +150,8 @@ TEST(ExportResults, FullDiskKeepsWhatTheDiskTookAndEveryLineBeforeIt) {
   // Many tables, whose exports pass the writer's buffer now within a table, now between two: the
   // disk fills at various points. EXPORT.OUT then holds all the disk took of the complete export,
   // DISPATCH.OUT whole lines of the complete one, among them the SELECT line of every table whose
-  // header reached the disk, and the run ends with the full disk: with either export, and with
-  // the indexed export's tiny blocks too.
+  // header reached the disk, and the run ends with the full disk: the program's run, the run
+  // with tiny blocks and the reference run alike.
   std::string tables;
   std::string describe;
   std::string dump;

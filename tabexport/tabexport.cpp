@@ -22,6 +22,8 @@ int run(Files& files, const Warning& warn) {
   return MainLoop(files, warn).run();
 }
 
+// A screen long: the steps of a table's turn in their order, which is the order of the reads and
+// writes that a stop may cut.
 int MainLoop::run() {
   std::unique_ptr<common::Source> tables_in = files_.open_input(kTablesFile);
   std::unique_ptr<common::Sink> dispatch_sink = files_.create_output(kDispatchOutFile);
