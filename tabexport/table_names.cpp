@@ -1,6 +1,5 @@
 #include "tabexport/table_names.h"
 
-#include <bit>
 #include <cstring>
 #include <new>
 #include <utility>
