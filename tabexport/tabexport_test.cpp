@@ -25,8 +25,6 @@ using common::testing::stops_with;
 using tabexport::testing::MemoryRun;
 using tabexport::testing::run_in_memory;
 
-using common::testing::stops_with;
-
 // The example run: two table names, two descriptions, the dump of one row of EMP.
 const std::string kTables = "EMP\r\nNOPE\r\n";
 const std::string kDescribe =
