@@ -337,13 +337,12 @@ TEST(TabexportProgram, DumpThatCannotSeekIsAReadFault) {
   bool made = false;
   input.prepare = [&](const std::string& dir) {
     const std::string pipe = dir + "/DISPATCH.IN";
-    made = std::system(("mkfifo '" + pipe + "'").c_str()) == 0;
-    // The writer waits for the program to open the pipe; it gives up after a while if it never
-    // does.
-    if (made) {
-      std::system(
-          ("timeout 60 sh -c \"printf 'T\\r\\n1\\r\\n#\\r\\n' > '" + pipe + "'\" &").c_str());
-    }
+    // The writer, started in the background, waits for the program to open the pipe; it gives
+    // up after a while if it never does.
+    const std::string make = "mkfifo '" + pipe + "'";
+    const std::string feed =
+        "timeout 60 sh -c \"printf 'T\\r\\n1\\r\\n#\\r\\n' > '" + pipe + "'\" &";
+    made = std::system(make.c_str()) == 0 && std::system(feed.c_str()) == 0;
   };
   auto run = run_program(TABEXPORT_PATH, input);
   if (!made) GTEST_SKIP() << "no named pipe here";
