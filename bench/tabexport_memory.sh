@@ -5,12 +5,15 @@
 # line needs about 4.3 GB of disk for a moment: the dump and the export). Not a test: it only
 # prints figures.
 #
-# Usage: bench/tabexport_memory.sh [TABEXPORT] [SIZE_BYTES]
-#   TABEXPORT   the program (default build/default/tabexport/tabexport)
-#   SIZE_BYTES  length of the long name and of the long value (default 2147483648)
-set -euo pipefail
-program=$(realpath "${1:-build/default/tabexport/tabexport}")
-size=${2:-2147483648}
+#   BIN_DIR=build/default bash bench/tabexport_memory.sh [SIZE_BYTES]
+#
+# BIN_DIR is a build folder or the folder the programs are installed in; SIZE_BYTES is the length
+# of the long name and of the long value (default 2147483648).
+size=${1:-2147483648}
+# shellcheck source=../examples/lib.sh
+source "$(dirname "$0")/../examples/lib.sh"
+set -o pipefail
+program=$(program tabexport)
 
 work=$(mktemp -d /tmp/tabexport_memory.XXXXXX)
 trap 'rm -rf "$work"' EXIT
