@@ -1,8 +1,9 @@
 # Hardening and reproducibility flags for every build of the programs.
 #
 # Hardening: the protections a Debian package gets from dpkg-buildflags with hardening=+all:
-# the stack protector, stack clash protection, control-flow protection (CET), fortified libc
-# calls, position-independent executables, read-only relocations and immediate binding. Flags
+# format strings checked, the stack protector, stack clash protection, control-flow protection
+# (CET), fortified libc calls, position-independent executables, read-only relocations and
+# immediate binding. Flags
 # from the environment (CXXFLAGS, CPPFLAGS, LDFLAGS) come first and are kept; a fortify level
 # they set is not set again. The sanitizer and fuzz builds leave out the fortified calls: the
 # sanitizers replace those libc functions themselves.
@@ -41,7 +42,8 @@ endfunction()
 if(HARDENING AND NOT WIN32)
   check_pie_supported(LANGUAGES CXX)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-  add_supported_compile_flags(-fstack-protector-strong -fstack-clash-protection -fcf-protection)
+  add_supported_compile_flags(-Wformat -Werror=format-security -fstack-protector-strong
+                              -fstack-clash-protection -fcf-protection)
   add_supported_link_flags(LINKER:-z,relro LINKER:-z,now)
   if(NOT SANITIZE AND NOT FUZZ AND NOT "${CMAKE_CXX_FLAGS}" MATCHES "_FORTIFY_SOURCE")
     # Only optimised code can be fortified; a flag-less build type (Debian's None) brings its
