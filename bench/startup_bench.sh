@@ -26,8 +26,8 @@ measure() {
   while [ $# -gt 0 ]; do args+=(-n "$1" "$2"); shift 2; done
   # hyperfine's warnings (outliers, runs under 5 ms) are shown only when it fails.
   # shellcheck disable=SC2086  # the options are words
-  hyperfine $options --warmup 20 --runs "$runs" --style none --export-csv times.csv "${args[@]}" \
-    2> warnings.txt || { cat warnings.txt >&2; exit 1; }
+  hyperfine $options --warmup 20 --runs "$runs" --style none --export-csv times.csv \
+    "${args[@]}" 2> warnings.txt || { cat warnings.txt >&2; exit 1; }
   awk -F, 'NR == 2 { base = $2 }
     NR > 1 { printf "%-25s %8.3f ms +- %6.3f  ratio %5.2f\n", $1, $2 * 1000, $3 * 1000, $2 / base }' \
     times.csv

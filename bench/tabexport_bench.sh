@@ -53,7 +53,8 @@ for tables in 1 1000; do
     cp EXPORT.OUT EXPORT.REF  # what the copy copies, while tabexport's runs replace EXPORT.OUT
     hyperfine -N --warmup 1 --runs "$runs" --style none --export-csv times.csv \
       --prepare "rm -f DISPATCH.OUT EXPORT.OUT" "$(printf %q "$program")" \
-      --prepare "rm -f EXPORT.COPY" "sh -c 'wc -l DISPATCH.IN > /dev/null && cp EXPORT.REF EXPORT.COPY'" \
+      --prepare "rm -f EXPORT.COPY" \
+      "sh -c 'wc -l DISPATCH.IN > /dev/null && cp EXPORT.REF EXPORT.COPY'" \
       2> warnings.txt || { cat warnings.txt >&2; exit 1; }
     awk -F, -v tables="$tables" -v ends="$ends" -v dump="$(stat -c %s DISPATCH.IN)" \
       -v export="$(stat -c %s EXPORT.REF)" -v peak="$peak" '
