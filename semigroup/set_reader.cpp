@@ -173,6 +173,20 @@ bool SetReader::take_set(int count, PositionTable& table) {
   const unsigned char* const end = block_.get() + len_;
   if (end - p < n) return false;
   const bool repeated = enter_elements(p, count, table);
+  const std::ptrdiff_t line = n + 2;
+  if (end - p >= line * (n + 1)) {
+    // The common record first: every line its entries and a CR LF, nothing more.
+    bool plain = true;
+    for (std::ptrdiff_t at = n; at < line * (n + 1); at += line)
+      plain &= (p[at] == kCR) & (p[at + 1] == kLF);
+    if (plain) {
+      for (int r = 0; r < count; ++r)
+        std::memcpy(table.entries[r], p + line * (r + 1), kRowBytes);
+      pos_ += static_cast<std::size_t>(line * (n + 1));
+      if (repeated) keep_last_values(table);
+      return true;
+    }
+  }
   p = after_line(p, n, end);
   for (int r = 0; r < count && p != nullptr; ++r) {
     // A whole row at once: the block has kSlack bytes past its end.
