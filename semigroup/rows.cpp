@@ -260,71 +260,48 @@ __attribute__((target("avx2"))) inline SplitRow split(const std::uint8_t* row) {
           _mm256_or_si256(index, _mm256_xor_si256(in_high, _mm256_set1_epi8(-1)))};
 }
 
-// closure16() on whole rows.
+// closure16() on whole rows, and up to 16 elements on two rows at once.
 __attribute__((target("avx2"))) bool closure32(const PositionTable& table, Positions& pos,
                                                Witness& witness) {
   const int n = table.element_count;
+  const bool two = n <= 16;
   const __m256i first_low = twice(table.first_position);
   const __m256i first_high = twice(table.first_position + 16);
   const __m256i first_letter = _mm256_set1_epi8(static_cast<char>(kFirstLetter));
   const __m256i last_index = _mm256_set1_epi8(kLetterCount - 1);
   const __m256i one = _mm256_set1_epi8(1);
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
-                                        17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  const __m256i lane =
+      two ? _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5,
+                             6, 7, 8, 9, 10, 11, 12, 13, 14, 15)
+          : _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                             20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
   const __m256i past = _mm256_cmpgt_epi8(lane, _mm256_set1_epi8(static_cast<char>(n - 1)));
   const std::uint32_t lanes = low_lanes(n);
-  for (int i = 0; i < n; ++i) {
-    const __m256i index = _mm256_sub_epi8(load32(table.entries[i]), first_letter);
-    const __m256i letter = _mm256_cmpeq_epi8(_mm256_max_epu8(index, last_index), last_index);
-    const __m256i in_high = _mm256_slli_epi16(index, 3);
-    const __m256i first = _mm256_blendv_epi8(_mm256_shuffle_epi8(first_low, index),
-                                             _mm256_shuffle_epi8(first_high, index), in_high);
-    const __m256i element = _mm256_andnot_si256(_mm256_cmpeq_epi8(first, zero), letter);
-    const __m256i row = _mm256_blendv_epi8(_mm256_sub_epi8(first, one), lane, past);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(pos[i]), row);
-    if (std::uint32_t bad = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(element)) & lanes) {
-      const int j = lowest(bad);
-      set_witness(witness, Verdict::kNotClosed, i, j);
-      witness.product = table.entries[i][j];
-      return false;
-    }
-  }
-  return true;
-}
-
-// closure16() up to 16 elements, two rows at once.
-__attribute__((target("avx2"))) bool closure_by_two_rows(const PositionTable& table, Positions& pos,
-                                                         Witness& witness) {
-  const int n = table.element_count;
-  const __m256i first_low = twice(table.first_position);
-  const __m256i first_high = twice(table.first_position + 16);
-  const __m256i first_letter = _mm256_set1_epi8(static_cast<char>(kFirstLetter));
-  const __m256i last_index = _mm256_set1_epi8(kLetterCount - 1);
-  const __m256i one = _mm256_set1_epi8(1);
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1,
-                                        2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m256i past = _mm256_cmpgt_epi8(lane, _mm256_set1_epi8(static_cast<char>(n - 1)));
-  const std::uint32_t lanes = low_lanes(n);
-  for (int i = 0; i < n; i += 2) {
-    // With an odd count, the last pair's second row is past the set: it is filled and not read.
-    const __m256i index =
-        _mm256_sub_epi8(_mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(table.entries[i + 1]),
-                                            reinterpret_cast<const __m128i*>(table.entries[i])),
-                        first_letter);
+  for (int i = 0; i < n; i += two ? 2 : 1) {
+    // With an odd count, the last second row is past the set: it is filled and never read.
+    const __m256i entries =
+        two ? _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(table.entries[i + 1]),
+                                  reinterpret_cast<const __m128i*>(table.entries[i]))
+            : load32(table.entries[i]);
+    const __m256i index = _mm256_sub_epi8(entries, first_letter);
     const __m256i letter = _mm256_cmpeq_epi8(_mm256_max_epu8(index, last_index), last_index);
     const __m256i first =
         _mm256_blendv_epi8(_mm256_shuffle_epi8(first_low, index),
                            _mm256_shuffle_epi8(first_high, index), _mm256_slli_epi16(index, 3));
     const __m256i element = _mm256_andnot_si256(_mm256_cmpeq_epi8(first, zero), letter);
     const __m256i rows = _mm256_blendv_epi8(_mm256_sub_epi8(first, one), lane, past);
-    _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(pos[i + 1]), reinterpret_cast<__m128i*>(pos[i]),
-                         rows);
-    const std::uint32_t both = i + 1 < n ? lanes | lanes << 16 : lanes;
-    if (std::uint32_t bad = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(element)) & both) {
-      const int r = i + lowest(bad) / 16;
-      const int j = lowest(bad) % 16;
+    std::uint32_t checked = lanes;
+    if (two) {
+      _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(pos[i + 1]),
+                           reinterpret_cast<__m128i*>(pos[i]), rows);
+      if (i + 1 < n) checked |= lanes << 16;
+    } else {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(pos[i]), rows);
+    }
+    if (std::uint32_t bad = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(element)) & checked) {
+      const int r = two ? i + lowest(bad) / 16 : i;
+      const int j = two ? lowest(bad) % 16 : lowest(bad);
       set_witness(witness, Verdict::kNotClosed, r, j);
       witness.product = table.entries[r][j];
       return false;
@@ -371,14 +348,15 @@ __attribute__((target("avx2"))) int first_failing_pair32(const Positions& pos, s
   return -1;
 }
 
-// Up to 16 elements, the second half of each row is left as it is and never read.
 bool pairs_hold16x2(const Positions& pos, std::uint32_t rows, std::uint32_t columns) {
   return first_failing_pair16x2(pos, rows, columns) < 0;
 }
 
+// SSE4.1 up to 16 elements, where the second half of each row is left as it is and never read,
+// and above; AVX2 up to 16 (closure two rows at a time, the pairs on 16-byte rows) and above.
 constexpr RowKernels kRows16{closure16<1>, first_failing_pair16, pairs_hold16};
-constexpr RowKernels kRows16ByTwo{closure_by_two_rows, first_failing_pair16, pairs_hold16};
 constexpr RowKernels kRows16x2{closure16<2>, first_failing_pair16x2, pairs_hold16x2};
+constexpr RowKernels kRows32For16{closure32, first_failing_pair16, pairs_hold16};
 constexpr RowKernels kRows32{closure32, first_failing_pair32, pairs_hold32};
 
 void judge_by_rows(const PositionTable& table, const RowKernels& kernels, Witness& witness) {
@@ -422,7 +400,7 @@ void judge(const PositionTable& table, RowVariant variant, Witness& witness) {
     case RowVariant::kSse41:
       return judge_by_rows(table, table.element_count <= 16 ? kRows16 : kRows16x2, witness);
     case RowVariant::kAvx2:
-      return judge_by_rows(table, table.element_count <= 16 ? kRows16ByTwo : kRows32, witness);
+      return judge_by_rows(table, table.element_count <= 16 ? kRows32For16 : kRows32, witness);
 #endif
     default:
       witness = judge_plain(table);
