@@ -15,6 +15,11 @@ using common::kCR;
 using common::kCtrlZ;
 using common::kLF;
 
+// Out of the way of the loops that find it.
+[[noreturn, gnu::noinline, gnu::cold]] void stop_at_element() {
+  throw common::Stop(common::kErrorRange, kPlaceElementRange);
+}
+
 // The position after `n` characters at `p` and the skip of the rest of their line, when the
 // block up to `end` shows where the line ends: after the CR and an LF right after it, or at a
 // Ctrl-Z. Null when it does not.
@@ -42,9 +47,7 @@ inline bool enter_elements(const unsigned char* chars, int count, PositionTable&
   // From the last position to the first, so that the first one of a letter is written last.
   for (int p = count - 1; p >= 0; --p) {
     const unsigned index = static_cast<unsigned>(chars[p] - kFirstLetter);
-    if (index >= static_cast<unsigned>(kLetterCount)) {
-      throw common::Stop(common::kErrorRange, kPlaceElementRange);
-    }
+    if (index >= static_cast<unsigned>(kLetterCount)) stop_at_element();
     table.first_position[index] = static_cast<std::uint8_t>(p + 1);
     const std::uint32_t bit = std::uint32_t{1} << index;
     repeated |= letters & bit;
@@ -205,7 +208,7 @@ void SetReader::read_set_by_characters(int count, PositionTable& table) {
     chars[p] = read_char();
     // Checked as read, so that nothing after a bad element is read.
     if (chars[p] < kFirstLetter || chars[p] > kLastLetter) {
-      throw common::Stop(common::kErrorRange, kPlaceElementRange);
+      stop_at_element();
     }
   }
   const bool repeated = enter_elements(chars, count, table);
