@@ -1,6 +1,7 @@
 #include "arraycalc/arraycalc.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "common/message.h"
@@ -163,6 +164,27 @@ void calculate(common::Source& input, common::TextWriter& output, ArrayTables& t
     write_answer(output, reference_name, tables.index_value[found_slot], dims,
                  element_address(tables, found_slot));
   }
+}
+
+int run(common::Files& files) {
+  std::unique_ptr<common::Source> input;
+  try {
+    input = files.open_input(kInputName);
+  } catch (const common::Stop&) {
+    try {
+      files.create_output(kOutputName);
+    } catch (const common::Stop&) {
+      // The input's failure came first.
+    }
+    throw;
+  }
+  std::unique_ptr<common::Sink> output_file = files.create_output(kOutputName);
+  common::TextWriter output(*output_file);
+  ArrayTables tables;
+  calculate(*input, output, tables);
+  input->close();
+  output.close();
+  return 0;
 }
 
 }  // namespace arraycalc

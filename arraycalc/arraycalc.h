@@ -91,4 +91,9 @@ class ItemReader {
 // 10, or a name of more than 10 characters, is a Stop (kErrorRange) naming the input file.
 void calculate(common::Source& input, common::TextWriter& output, ArrayTables& tables);
 
+// The whole run: opens kInputName, creates kOutputName, answers every reference, closes both.
+// The answer file is created even when the input cannot be opened; the input's failure is then
+// the one that ends the run. Gives 0; failures that end the run are Stops.
+int run(common::Files& files);
+
 }  // namespace arraycalc

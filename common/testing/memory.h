@@ -46,11 +46,13 @@ class StringSink : public Sink {
 };
 
 // `inputs` are the files that exist, and every output created lands in `outputs` (emptied at its
-// creation).
+// creation). The outputs share a disk of `disk_room` bytes: a write that does not fit puts what
+// does, then stops with a full disk (101 at kPlaceWrite), as every later write to any output.
 class MemoryFiles : public Files {
  public:
   std::map<std::string, std::string, std::less<>> inputs;
   std::map<std::string, std::string, std::less<>> outputs;
+  std::size_t disk_room = SIZE_MAX;
 
   std::unique_ptr<Source> open_input(std::string_view name) override;
   std::unique_ptr<Sink> create_output(std::string_view name) override;
