@@ -25,6 +25,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using common::Place;
 using common::testing::crlf;
 using common::testing::ProgramInput;
@@ -237,7 +238,7 @@ const CutCase kCutCases[] = {
      .picture = "ABC\r\n",
      .size = 0,
      .code = 200,
-     .place = puzzlegen::kPlacePieceSize,
+     .place = Place{0x0003, 0x0002},
      .width = 3,
      .height = 1,
      .piece_width = 0,
@@ -901,68 +902,90 @@ struct StopCase {
   const char* name;
   ProgramInput input;
   int code;
-  std::string message;
+  Place place;
   bool cleared;                          // the screen was cleared before the stop
   std::optional<std::string> puzzle_in;  // puzzle.in afterwards (nothing: not a regular file)
 };
 
 std::vector<StopCase> stop_cases() {
+  using common::kPlaceCreate;
+  using common::kPlaceOpen;
   const std::string old = "old puzzle\r\n";
+  const std::string picture = "ABCD\r\nEFGH\r\n";
   auto with_old = [&](std::string console, std::map<std::string, std::string> files = {}) {
     files["puzzle.in"] = old;
     return answers(std::move(console), std::move(files));
   };
-  std::vector<StopCase> cases = {
-      {"picture missing", with_old("nothing.txt\n2\n"), 2, "Runtime error 002 at 0001:0001.\r\n",
+  auto with = [](ProgramInput input, auto change) {
+    change(input);
+    return input;
+  };
+  const ProgramInput two = answers("pic.txt\n2\n", {{"pic.txt", picture}});
+  return {
+      {"picture missing", with_old("nothing.txt\n2\n"), 2, kPlaceOpen, true, old},
+      {"empty file name", with_old("\n2\n", {{"pic.txt", "AB\r\n"}}), 2, kPlaceOpen, true, old},
+      {"a NUL byte in the file name", answers("pic.txt\0x\n2\n"s, {{"pic.txt", "AB\r\n"}}), 2,
+       kPlaceOpen, true, std::nullopt},
+      {"folder on the path missing", with_old("no/pic.txt\n2\n"), 3, kPlaceOpen, true, old},
+      {"picture is a folder",
+       with(with_old("sub\n2\n"), [](ProgramInput& in) { in.folders = {"sub"}; }), 5, kPlaceOpen,
        true, old},
-      {"empty file name", with_old("\n2\n", {{"pic.txt", "AB\r\n"}}), 2,
-       "Runtime error 002 at 0001:0001.\r\n", true, old},
-      {"folder on the path missing", with_old("no/pic.txt\n2\n"), 3,
-       "Runtime error 003 at 0001:0001.\r\n", true, old},
-      {"picture is a folder", with_old("sub\n2\n"), 5, "Runtime error 005 at 0001:0001.\r\n", true,
-       old},
       {"size with a letter joined", with_old("pic.txt\n4x\n", {{"pic.txt", "AB\r\n"}}), 106,
-       "Runtime error 106 at 0002:0001.\r\n", false, old},
+       common::kPlaceReadInteger, false, old},
       {"size beyond 16 bits", with_old("pic.txt\n40000\n", {{"pic.txt", "AB\r\n"}}), 201,
-       "Runtime error 201 at 0003:0001.\r\n", false, old},
-      {"size 0", with_old("pic.txt\n0\n", {{"pic.txt", "AB\r\n"}}), 200,
-       "Runtime error 200 at 0003:0002.\r\n", true, ""},
+       Place{0x0003, 0x0001}, false, old},
+      {"size 0", with_old("pic.txt\n0\n", {{"pic.txt", "AB\r\n"}}), 200, Place{0x0003, 0x0002},
+       true, ""},
       {"size 11", with_old("pic.txt\n11\n", {{"pic.txt", "ABCDEFGHIJK\r\n"}}), 201,
-       "Runtime error 201 at 0003:0005.\r\n", true, ""},
+       Place{0x0003, 0x0005}, true, ""},
       {"size 11, stopped by the edges", with_old("pic.txt\n11\n", {{"pic.txt", "A\r\n"}}), 201,
-       "Runtime error 201 at 0003:000A.\r\n", true, ""},
+       Place{0x0003, 0x000A}, true, ""},
+      {"puzzle.in on a full disk",
+       with(two,
+            [](ProgramInput& in) {
+              in.symlinks = {{"puzzle.in", "/dev/full"}};
+            }),
+       101, common::kPlaceWrite, true, std::nullopt},
+      {"puzzle.in is a folder", with(two, [](ProgramInput& in) { in.folders = {"puzzle.in"}; }), 5,
+       kPlaceCreate, true, std::nullopt},
+      // A puzzle file that is the picture, or the file the answers come from, is refused before
+      // it is emptied.
+      {"the picture a symbolic link to puzzle.in",
+       with(answers("pic.txt\n2\n", {{"puzzle.in", picture}}),
+            [](ProgramInput& in) {
+              in.symlinks = {{"pic.txt", "puzzle.in"}};
+            }),
+       5, kPlaceCreate, true, picture},
+      {"puzzle.in a hard link to the picture",
+       with(two,
+            [](ProgramInput& in) {
+              in.hard_links = {{"puzzle.in", "pic.txt"}};
+            }),
+       5, kPlaceCreate, true, picture},
+      {"the picture named puzzle.in", answers("puzzle.in\n2\n", {{"puzzle.in", picture}}), 5,
+       kPlaceCreate, true, picture},
+      {"the answers read from puzzle.in",
+       with(answers("", {{"pic.txt", picture}, {"puzzle.in", "pic.txt\n2\n"}}),
+            [](ProgramInput& in) { in.stdin_path = "puzzle.in"; }),
+       5, kPlaceCreate, true, "pic.txt\n2\n"},
+      // A pipe cannot be started over for the placement pass: a read fault, not a write fault.
+      {"the picture is a pipe",
+       with(answers("pic.txt\n1\n"),
+            [](ProgramInput& in) {
+              in.prepare = [](const std::string& dir) {
+                std::string path = dir + "/pic.txt";
+                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                if (::fork() == 0) {  // the writer at the other end
+                  int fd = ::open(path.c_str(), O_WRONLY);
+                  if (fd >= 0 && ::write(fd, "AB\r\nCD\r\n", 8) == 8) ::close(fd);
+                  ::_exit(0);
+                }
+              };
+            }),
+       30, common::kPlaceRewind, true, ""},
+      {"standard input closed", with({}, [](ProgramInput& in) { in.stdin_closed = true; }), 6,
+       common::kPlaceRead, false, std::nullopt},
   };
-  cases[3].input.folders = {"sub"};
-
-  ProgramInput full = answers("pic.txt\n2\n", {{"pic.txt", "ABCD\r\nEFGH\r\n"}});
-  full.symlinks = {{"puzzle.in", "/dev/full"}};
-  cases.push_back({"puzzle.in on a full disk", full, 101, "Runtime error 101 at 0001:0004.\r\n",
-                   true, std::nullopt});
-
-  ProgramInput folder = answers("pic.txt\n2\n", {{"pic.txt", "AB\r\n"}});
-  folder.folders = {"puzzle.in"};
-  cases.push_back({"puzzle.in is a folder", folder, 5, "Runtime error 005 at 0001:0002.\r\n", true,
-                   std::nullopt});
-
-  // A pipe cannot be started over for the placement pass: a read fault, not a write fault.
-  ProgramInput pipe = answers("pic.txt\n1\n");
-  pipe.prepare = [](const std::string& dir) {
-    std::string path = dir + "/pic.txt";
-    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    if (::fork() == 0) {  // the writer at the other end
-      int fd = ::open(path.c_str(), O_WRONLY);
-      if (fd >= 0 && ::write(fd, "AB\r\nCD\r\n", 8) == 8) ::close(fd);
-      ::_exit(0);
-    }
-  };
-  cases.push_back({"the picture is a pipe", pipe, 30, "Runtime error 030 at 0001:0006.\r\n", true,
-                   ""});
-
-  ProgramInput closed;
-  closed.stdin_closed = true;
-  cases.push_back({"standard input closed", closed, 6, "Runtime error 006 at 0001:0003.\r\n", false,
-                   std::nullopt});
-  return cases;
 }
 
 TEST(PuzzlegenProgram, RuntimeStops) {
@@ -972,8 +995,8 @@ TEST(PuzzlegenProgram, RuntimeStops) {
     EXPECT_EQ(run.exit_status, c.code);
     std::string before = c.input.stdin_closed ? "What is the puzzle file? " : kPrompts;
     if (c.cleared) before += kClear;
-    ASSERT_GE(run.out.size(), c.message.size());
-    EXPECT_EQ(run.out.substr(run.out.size() - c.message.size()), c.message);
+    const auto message = common::runtime_error_message(common::Stop(c.code, c.place));
+    EXPECT_TRUE(run.out.ends_with(message.view())) << run.out;
     EXPECT_EQ(run.out.substr(0, before.size()), before);
     if (c.puzzle_in) {
       EXPECT_EQ(run.files.count("puzzle.in"), 1u);

@@ -49,6 +49,8 @@ ProgramRun run_program(const std::string& program, const ProgramInput& input) {
     write_file(dir / name, content);
   for (const auto& [name, target] : input.symlinks)
     fs::create_symlink(target, dir / name);
+  for (const auto& [name, target] : input.hard_links)
+    fs::create_hard_link(dir / target, dir / name);
   if (input.prepare) input.prepare(dir.string());
 
   fs::path in_path = scratch / "stdin";

@@ -12,16 +12,17 @@
 namespace common::testing {
 
 struct ProgramInput {
-  std::map<std::string, std::string> files;     // name -> content, written before the run
-  std::map<std::string, std::string> symlinks;  // name -> target
-  std::vector<std::string> folders;             // created before the run
-  std::vector<std::string> args;                // command-line arguments
-  std::map<std::string, std::string> env;       // added to the program's environment
-  bool stdout_closed = false;                   // start with descriptor 1 closed
-  std::optional<std::string> stdout_path;       // standard output to this path instead
-  std::string stdin_data;                       // standard input, unless one of the two below
-  std::optional<std::string> stdin_path;        // open this path (relative to the folder) instead
-  bool stdin_closed = false;                    // start with descriptor 0 closed
+  std::map<std::string, std::string> files;       // name -> content, written before the run
+  std::map<std::string, std::string> symlinks;    // name -> target
+  std::map<std::string, std::string> hard_links;  // name -> a file of `files`
+  std::vector<std::string> folders;               // created before the run
+  std::vector<std::string> args;                  // command-line arguments
+  std::map<std::string, std::string> env;         // added to the program's environment
+  bool stdout_closed = false;                     // start with descriptor 1 closed
+  std::optional<std::string> stdout_path;         // standard output to this path instead
+  std::string stdin_data;                         // standard input, unless one of the two below
+  std::optional<std::string> stdin_path;          // open this path (relative to the folder) instead
+  bool stdin_closed = false;                      // start with descriptor 0 closed
   // Called with the folder's path after the files are written, for any other set-up.
   std::function<void(const std::string& dir)> prepare;
 };
