@@ -15,7 +15,7 @@ constexpr common::ProgramInfo kInfo{
     "Usage: arraycalc\n"
     "Writes the address of every array element referenced in arraymap.in.\n"
     "Files (current folder): arraymap.in (read), arraymap.out (written).\n"
-    "Exit status: 0 done, 1 an error (one line on standard error), 2 an argument.\n"
+    "Exit status: 0 done, 1 an error (one line on standard error), 64 an argument.\n"
     "See arraycalc(1).\n"};
 
 constexpr std::string_view kInputs[] = {arraycalc::kInputName};

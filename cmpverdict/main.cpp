@@ -17,7 +17,7 @@ constexpr common::ProgramInfo kInfo{
     "Tells by its exit status whether a file-compare report found no differences.\n"
     "Files: the report on standard input (read); nothing is written.\n"
     "Exit status: 0 no differences, 1 any other report, NNN after\n"
-    "\"Runtime error NNN at SSSS:OOOO.\", 2 also for an argument.\n"
+    "\"Runtime error NNN at SSSS:OOOO.\", 64 an argument.\n"
     "See cmpverdict(1).\n"};
 
 // Reads the report on standard input and gives the verdict as the exit status.

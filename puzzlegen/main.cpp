@@ -23,7 +23,7 @@ constexpr common::ProgramInfo kInfo{
     "Files (current folder): the picture named at the prompt (read), puzzle.in\n"
     "(written).\n"
     "Exit status: 0 done, NNN after \"Runtime error NNN at SSSS:OOOO.\", 255 Ctrl-C,\n"
-    "2 also for an argument.\n"
+    "64 an argument.\n"
     "See puzzlegen(1).\n"};
 
 // The picture is named at the console.

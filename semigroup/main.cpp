@@ -18,8 +18,8 @@ constexpr common::ProgramInfo kInfo{
     "Usage: semigroup\n"
     "Tells for each set of semigrp.in whether its table makes it a semigroup.\n"
     "Files (current folder): semigrp.in (read), semigrp.out (written).\n"
-    "Exit status: 0 done, NNN after \"Runtime error NNN at SSSS:OOOO.\", 2 also for\n"
-    "an argument.\n"
+    "Exit status: 0 done, NNN after \"Runtime error NNN at SSSS:OOOO.\", 64 an\n"
+    "argument.\n"
     "See semigroup(1).\n"};
 
 constexpr std::string_view kInputs[] = {semigroup::kInputName};

@@ -19,7 +19,7 @@ constexpr common::ProgramInfo kInfo{
     "Files (current folder): TABLES.IN, DESCRIBE.IN, DISPATCH.IN (read),\n"
     "DISPATCH.OUT, EXPORT.OUT (written).\n"
     "Exit status: 0 done, 1 a skipped table or an error (a message on standard\n"
-    "error), 2 an argument.\n"
+    "error), 64 an argument.\n"
     "See tabexport(1).\n"};
 
 constexpr std::string_view kInputs[] = {tabexport::kTablesFile, tabexport::kDescribeFile,

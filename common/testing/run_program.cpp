@@ -135,6 +135,7 @@ void expect_standard_arguments(const std::string& program, const std::string& na
   const std::string usage = "Usage: " + name;
   const std::string version = name + " " + SUITE_VERSION + "\n";
   const std::string refused = name + ": unexpected argument '" + stray + "'";
+  constexpr int kUsageStatus = 64;  // which no stop uses
   struct Case {
     std::vector<std::string> args;
     int exit_status;
@@ -146,13 +147,13 @@ void expect_standard_arguments(const std::string& program, const std::string& na
   } cases[] = {
       {{"--help"}, 0, usage, ""},
       {{"--version"}, 0, version, ""},
-      {{stray}, 2, "", refused},
-      {{stray, "--help"}, 2, "", refused},
-      {{"--help", stray}, 2, "", refused},
-      {{"--version", stray}, 2, "", refused},
-      {{"--", stray}, 2, "", refused},
+      {{stray}, kUsageStatus, "", refused},
+      {{stray, "--help"}, kUsageStatus, "", refused},
+      {{"--help", stray}, kUsageStatus, "", refused},
+      {{"--version", stray}, kUsageStatus, "", refused},
+      {{"--", stray}, kUsageStatus, "", refused},
       // Control bytes of an argument reach the terminal escaped.
-      {{"\x1b[2J\x7f"}, 2, "", name + ": unexpected argument '\\x1B[2J\\x7F'"},
+      {{"\x1b[2J\x7f"}, kUsageStatus, "", name + ": unexpected argument '\\x1B[2J\\x7F'"},
       {{"--help"}, 1, "", name + ": write error: No space left on device\n", true},
       {{"--version"}, 1, "", name + ": write error: Bad file descriptor\n", false, true},
   };
