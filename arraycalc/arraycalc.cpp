@@ -28,11 +28,11 @@ std::int16_t multiply(std::int16_t a, std::int16_t b) {
   return low16(bits(a) * bits(b));
 }
 
-constexpr std::int16_t kMaxCount = 10;  // the limit of the declaration and dimension counts
+constexpr std::int16_t MAX_COUNT = 10;  // the limit of the declaration and dimension counts
 
 std::string out_of_range(const char* what, std::int16_t value) {
   return std::string(what) + " " + std::to_string(value) + " is outside 0 to " +
-         std::to_string(kMaxCount);
+         std::to_string(MAX_COUNT);
 }
 
 // The message for the dimension count of declaration `s`: the name shown escaped, without quotes.

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 #include "common/text_writer.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Byte sources for the text readers and byte sinks for the text writer: a named file or an open
 // descriptor such as standard input (memory ones for tests and fuzz targets are in
-// common/testing/memory.h). Every failure is a Stop.
+// common/testing/memory_files.h). Every failure is a Stop.
 #pragma once
 
 #include <cstddef>

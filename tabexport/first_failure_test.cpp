@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/stop.h"
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 #include "tabexport/tabexport.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 
 #include <algorithm>
 #include <cstring>
