@@ -25,12 +25,11 @@ inline constexpr const char* kInputName = "arraymap.in";
 inline constexpr const char* kOutputName = "arraymap.out";
 
 // The program's own failure places: the checks on the input, for the stops they raise (error
-// kErrorRange). The stop is reported in words, so a place tells only the tests which check fired.
-inline constexpr common::Place kPlaceDeclarationCount{common::kSegmentProgram,
-                                                      0x0101};  // count not 0 to 10
-inline constexpr common::Place kPlaceDimensionCount{common::kSegmentProgram,
-                                                    0x0102};  // count not 0 to 10
-inline constexpr common::Place kPlaceNameLength{common::kSegmentProgram, 0x0103};  // name too long
+// kErrorRange) on a declaration count or a dimension count outside 0 to 10, and on a name longer
+// than MAX_NAME. The stop is reported in words; a place tells the tests which check fired.
+inline constexpr common::Place kPlaceDeclarationCount{common::kSegmentProgram, 0x0101};
+inline constexpr common::Place kPlaceDimensionCount{common::kSegmentProgram, 0x0102};
+inline constexpr common::Place kPlaceNameLength{common::kSegmentProgram, 0x0103};
 
 // An array name of at most MAX_NAME characters. Every byte but a blank is a name character, a
 // zero byte included, so the length is kept beside the text.
