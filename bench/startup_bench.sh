@@ -31,7 +31,7 @@ seconds() { echo "$1 / 1000000000" | bc -l; }
 true_ns=$(time_runs /bin/true /dev/null)
 printf '/bin/true x %d: %.3f s\n' "$runs" "$(seconds "$true_ns")"
 printf '%-10s %-22s %s\n' program "start-up (--version)" "run on the example"
-for name in arraycalc tabexport puzzlegen semigroup cmpverdict; do
+for name in "${programs[@]}"; do
   input=/dev/null
   [ "$name" = puzzlegen ] && input=answers.txt
   [ "$name" = cmpverdict ] && input=same.txt

@@ -11,7 +11,7 @@ source_dir=$(dirname "$examples_dir")
 enter_scratch
 failures=0
 path=$PATH
-for name in arraycalc tabexport puzzlegen semigroup cmpverdict; do
+for name in "${programs[@]}"; do
   path=$(dirname "$(program "$name")"):$path
 done
 
@@ -27,7 +27,7 @@ display() {
     { inside = 0 }' | sed -e 's/^           //' -e 's/^       //'
 }
 
-for name in arraycalc tabexport puzzlegen semigroup cmpverdict; do
+for name in "${programs[@]}"; do
   page="$source_dir/$name/$name.1"
   session=$(display "$page" 1)
   expected=$(display "$page" 2)
