@@ -110,221 +110,54 @@ struct ExpectedPiece {
   std::string text;
 };
 
+// The picture's width and height, and the pieces' width and height, after the cut.
+struct Measures {
+  int width, height, piece_width, piece_height;
+};
+
 struct CutCase {
   const char* name;
   std::string picture;
   int size;
-  int code = kOk;  // or the stop's error number
-  Place place{};
-  int width, height, piece_width, piece_height;
-  std::vector<ExpectedPiece> pieces{};
+  int code;  // kOk, or the stop's error number at `place`
+  Place place;
+  Measures measures;
+  std::vector<ExpectedPiece> pieces;
 };
 
 const std::string kSevenByFive = "abcdefg\r\nhijklmn\r\nopqrstu\r\nvwxyz01\r\n2345678\r\n";
+const std::vector<ExpectedPiece> kSevenByFivePieces = {
+    {1, 1, 3, 2, "abc/hij"}, {2, 1, 3, 2, "def/klm"}, {1, 2, 3, 2, "opq/vwx"},
+    {2, 2, 3, 2, "rst/yz0"}, {3, 1, 1, 2, "g/n"},     {3, 2, 1, 2, "u/1"},
+    {1, 3, 3, 1, "234"},     {3, 3, 1, 1, "8"}};
 
+// clang-format off
 const CutCase kCutCases[] = {
-    {.name = "empty lines before, second block ignored",
-     .picture = "\r\n\r\nAB\r\nCD\r\n\r\nEF\r\nGH\r\n",
-     .size = 1,
-     .width = 2,
-     .height = 2,
-     .piece_width = 2,
-     .piece_height = 2,
-     .pieces = {{1, 1, 2, 2, "AB/CD"}, {1, 1, 2, 3, std::string("AB/CD/\0\0", 8)}}},
-    {.name = "last line without line end",
-     .picture = "AB\r\nCD",
-     .size = 1,
-     .width = 2,
-     .height = 2,
-     .piece_width = 2,
-     .piece_height = 2,
-     .pieces = {{1, 1, 2, 2, "AB/CD"}}},
-    {.name = "Ctrl-Z ends the picture",
-     .picture = "AB\r\nCD\x1a"
-                "EF\r\n",
-     .size = 1,
-     .width = 2,
-     .height = 2,
-     .piece_width = 2,
-     .piece_height = 2,
-     .pieces = {{1, 1, 2, 2, "AB/CD"}}},
-    {.name = "LF alone and blanks are characters",
-     .picture = "A\nB\r\n   \r\n",
-     .size = 1,
-     .width = 3,
-     .height = 2,
-     .piece_width = 3,
-     .piece_height = 2,
-     .pieces = {{1, 1, 3, 2, "A\nB/   "}}},
-    {.name = "empty text",
-     .picture = "",
-     .size = 3,
-     .width = 0,
-     .height = 0,
-     .piece_width = 0,
-     .piece_height = 0,
-     .pieces = {{1, 1, 1, 1, std::string(1, '\0')}}},
-    {.name = "only empty lines",
-     .picture = "\r\n\r\n\r\n",
-     .size = 3,
-     .width = 0,
-     .height = 0,
-     .piece_width = 0,
-     .piece_height = 0},
-    {.name = "one piece holds the whole picture",
-     .picture = "ABC\r\nDEF\r\n",
-     .size = 1,
-     .width = 3,
-     .height = 2,
-     .piece_width = 3,
-     .piece_height = 2,
-     .pieces = {{1, 1, 3, 2, "ABC/DEF"}}},
-    {.name = "7 x 5 into 2 x 2: the rest goes to spares",
-     .picture = kSevenByFive,
-     .size = 2,
-     .width = 7,
-     .height = 5,
-     .piece_width = 3,
-     .piece_height = 2,
-     .pieces = {{1, 1, 3, 2, "abc/hij"},
-                {2, 1, 3, 2, "def/klm"},
-                {1, 2, 3, 2, "opq/vwx"},
-                {2, 2, 3, 2, "rst/yz0"},
-                {3, 1, 1, 2, "g/n"},
-                {3, 2, 1, 2, "u/1"},
-                {1, 3, 3, 1, "234"},
-                {3, 3, 1, 1, "8"}}},
-    {.name = "short lines are completed from the line before",
-     .picture = "ABCDEF\r\nXY\r\nQ\r\n",
-     .size = 1,
-     .width = 6,
-     .height = 3,
-     .piece_width = 6,
-     .piece_height = 3,
-     .pieces = {{1, 1, 6, 3, "ABCDEF/XYCDEF/QYCDEF"}}},
-    {.name = "longer lines are cut to the first line's width",
-     .picture = "ABC\r\nDEFGH\r\n",
-     .size = 1,
-     .width = 3,
-     .height = 2,
-     .piece_width = 3,
-     .piece_height = 2,
-     .pieces = {{1, 1, 5, 2, std::string("ABC\0\0/DEF\0\0", 11)}}},
-    {.name = "size above the width: each line whole in piece column 1",
-     .picture = "ABC\r\nDEF\r\n",
-     .size = 5,
-     .width = 3,
-     .height = 2,
-     .piece_width = 0,
-     .piece_height = 0,
-     .pieces = {{1, 1, 3, 2, "ABC/DEF"}}},
-    {.name = "size above the width only",
-     .picture = "AB\r\nCD\r\nEF\r\nGH\r\n",
-     .size = 3,
-     .width = 2,
-     .height = 4,
-     .piece_width = 0,
-     .piece_height = 1,
-     .pieces = {{1, 1, 2, 1, "AB"}, {1, 2, 2, 1, "CD"}, {1, 3, 2, 1, "EF"}, {1, 4, 2, 1, "GH"}}},
-    {.name = "negative size: everything in piece (1, 1)",
-     .picture = "ABCD\r\nEFGH\r\nIJKL\r\n",
-     .size = -3,
-     .width = 4,
-     .height = 3,
-     .piece_width = -1,
-     .piece_height = -1,
-     .pieces = {{1, 1, 4, 3, "ABCD/EFGH/IJKL"}}},
-    {.name = "size 0 divides by zero after measuring",
-     .picture = "ABC\r\n",
-     .size = 0,
-     .code = 200,
-     .place = Place{0x0003, 0x0002},
-     .width = 3,
-     .height = 1,
-     .piece_width = 0,
-     .piece_height = 0},
-    {.name = "size 11: the eleventh column stops",
-     .picture = std::string(11, 'x') + "\r\n",
-     .size = 11,
-     .code = 201,
-     .place = puzzlegen::kPlacePlaceColumn,
-     .width = 11,
-     .height = 1,
-     .piece_width = 1,
-     .piece_height = 0},
-    {.name = "pieces wider than 25",
-     .picture = std::string(26, 'x') + "\r\n",
-     .size = 1,
-     .code = 201,
-     .place = puzzlegen::kPlacePlaceCell,
-     .width = 26,
-     .height = 1,
-     .piece_width = 26,
-     .piece_height = 1},
-    {.name = "pieces higher than 12",
-     .picture = lines(13, "x"),
-     .size = 1,
-     .code = 201,
-     .place = puzzlegen::kPlacePlaceLine,
-     .width = 1,
-     .height = 13,
-     .piece_width = 1,
-     .piece_height = 13},
-    {.name = "piece width 0 and a picture wider than 25",
-     .picture = std::string(26, 'x') + "\r\n",
-     .size = 30,
-     .code = 201,
-     .place = puzzlegen::kPlacePlaceCell,
-     .width = 26,
-     .height = 1,
-     .piece_width = 0,
-     .piece_height = 0},
-    {.name = "piece height 0 and a picture higher than 12",
-     .picture = lines(13, "x"),
-     .size = 20,
-     .code = 201,
-     .place = puzzlegen::kPlacePlaceLine,
-     .width = 1,
-     .height = 13,
-     .piece_width = 0,
-     .piece_height = 0},
-    {.name = "negative size and a picture higher than 12",
-     .picture = lines(13, "x"),
-     .size = -1,
-     .code = 201,
-     .place = puzzlegen::kPlacePlaceLine,
-     .width = 1,
-     .height = 13,
-     .piece_width = -1,
-     .piece_height = -13},
-    {.name = "left-over columns beyond piece column 10",
-     .picture = std::string(21, 'x') + "\r\n",
-     .size = 10,
-     .code = 201,
-     .place = puzzlegen::kPlacePlaceColumn,
-     .width = 21,
-     .height = 1,
-     .piece_width = 2,
-     .piece_height = 0},
-    {.name = "left-over lines beyond piece row 10",
-     .picture = lines(21, "0123456789"),
-     .size = 10,
-     .code = 201,
-     .place = puzzlegen::kPlacePlaceRow,
-     .width = 10,
-     .height = 21,
-     .piece_width = 1,
-     .piece_height = 2},
-    {.name = "size 10 and width 251",
-     .picture = make_picture(251, 120),
-     .size = 10,
-     .code = 201,
-     .place = puzzlegen::kPlacePlaceColumn,
-     .width = 251,
-     .height = 120,
-     .piece_width = 25,
-     .piece_height = 12},
+    {"empty lines before, second block ignored", "\r\n\r\nAB\r\nCD\r\n\r\nEF\r\nGH\r\n", 1, kOk, {}, {2, 2, 2, 2}, {{1, 1, 2, 2, "AB/CD"}, {1, 1, 2, 3, std::string("AB/CD/\0\0", 8)}}},
+    {"last line without line end", "AB\r\nCD", 1, kOk, {}, {2, 2, 2, 2}, {{1, 1, 2, 2, "AB/CD"}}},
+    {"Ctrl-Z ends the picture", "AB\r\nCD\x1a" "EF\r\n", 1, kOk, {}, {2, 2, 2, 2}, {{1, 1, 2, 2, "AB/CD"}}},
+    {"LF alone and blanks are characters", "A\nB\r\n   \r\n", 1, kOk, {}, {3, 2, 3, 2}, {{1, 1, 3, 2, "A\nB/   "}}},
+    {"empty text", "", 3, kOk, {}, {0, 0, 0, 0}, {{1, 1, 1, 1, std::string(1, '\0')}}},
+    {"only empty lines", "\r\n\r\n\r\n", 3, kOk, {}, {0, 0, 0, 0}, {}},
+    {"one piece holds the whole picture", "ABC\r\nDEF\r\n", 1, kOk, {}, {3, 2, 3, 2}, {{1, 1, 3, 2, "ABC/DEF"}}},
+    {"7 x 5 into 2 x 2: the rest goes to spares", kSevenByFive, 2, kOk, {}, {7, 5, 3, 2}, kSevenByFivePieces},
+    {"short lines are completed from the line before", "ABCDEF\r\nXY\r\nQ\r\n", 1, kOk, {}, {6, 3, 6, 3}, {{1, 1, 6, 3, "ABCDEF/XYCDEF/QYCDEF"}}},
+    {"longer lines are cut to the first line's width", "ABC\r\nDEFGH\r\n", 1, kOk, {}, {3, 2, 3, 2}, {{1, 1, 5, 2, std::string("ABC\0\0/DEF\0\0", 11)}}},
+    {"size above the width: each line whole in piece column 1", "ABC\r\nDEF\r\n", 5, kOk, {}, {3, 2, 0, 0}, {{1, 1, 3, 2, "ABC/DEF"}}},
+    {"size above the width only", "AB\r\nCD\r\nEF\r\nGH\r\n", 3, kOk, {}, {2, 4, 0, 1}, {{1, 1, 2, 1, "AB"}, {1, 2, 2, 1, "CD"}, {1, 3, 2, 1, "EF"}, {1, 4, 2, 1, "GH"}}},
+    {"negative size: everything in piece (1, 1)", "ABCD\r\nEFGH\r\nIJKL\r\n", -3, kOk, {}, {4, 3, -1, -1}, {{1, 1, 4, 3, "ABCD/EFGH/IJKL"}}},
+    {"size 0 divides by zero after measuring", "ABC\r\n", 0, 200, Place{0x0003, 0x0002}, {3, 1, 0, 0}, {}},
+    {"size 11: the eleventh column stops", std::string(11, 'x') + "\r\n", 11, 201, puzzlegen::kPlacePlaceColumn, {11, 1, 1, 0}, {}},
+    {"pieces wider than 25", std::string(26, 'x') + "\r\n", 1, 201, puzzlegen::kPlacePlaceCell, {26, 1, 26, 1}, {}},
+    {"pieces higher than 12", lines(13, "x"), 1, 201, puzzlegen::kPlacePlaceLine, {1, 13, 1, 13}, {}},
+    {"piece width 0 and a picture wider than 25", std::string(26, 'x') + "\r\n", 30, 201, puzzlegen::kPlacePlaceCell, {26, 1, 0, 0}, {}},
+    {"piece height 0 and a picture higher than 12", lines(13, "x"), 20, 201, puzzlegen::kPlacePlaceLine, {1, 13, 0, 0}, {}},
+    {"negative size and a picture higher than 12", lines(13, "x"), -1, 201, puzzlegen::kPlacePlaceLine, {1, 13, -1, -13}, {}},
+    {"left-over columns beyond piece column 10", std::string(21, 'x') + "\r\n", 10, 201, puzzlegen::kPlacePlaceColumn, {21, 1, 2, 0}, {}},
+    {"left-over lines beyond piece row 10", lines(21, "0123456789"), 10, 201, puzzlegen::kPlacePlaceRow, {10, 21, 1, 2}, {}},
+    {"size 10 and width 251", make_picture(251, 120), 10, 201, puzzlegen::kPlacePlaceColumn, {251, 120, 25, 12}, {}},
 };
+// clang-format on
 
 TEST(CutPicture, Table) {
   for (const CutCase& c : kCutCases) {
@@ -339,10 +172,10 @@ TEST(CutPicture, Table) {
     } else {
       EXPECT_TRUE(stops_with(cut, c.code, c.place));
     }
-    EXPECT_EQ(puzzle->picture_width, c.width);
-    EXPECT_EQ(puzzle->picture_height, c.height);
-    EXPECT_EQ(puzzle->piece_width, c.piece_width);
-    EXPECT_EQ(puzzle->piece_height, c.piece_height);
+    EXPECT_EQ(puzzle->picture_width, c.measures.width);
+    EXPECT_EQ(puzzle->picture_height, c.measures.height);
+    EXPECT_EQ(puzzle->piece_width, c.measures.piece_width);
+    EXPECT_EQ(puzzle->piece_height, c.measures.piece_height);
     for (const ExpectedPiece& p : c.pieces) {
       EXPECT_EQ(piece_text(*puzzle, p.c, p.r, p.w, p.h), p.text) << "piece " << p.c << "," << p.r;
     }
@@ -907,6 +740,20 @@ struct StopCase {
   std::optional<std::string> puzzle_in;  // puzzle.in afterwards (nothing: not a regular file)
 };
 
+// `input` with the given folders, symbolic links and hard links.
+ProgramInput with_folders(ProgramInput input, std::vector<std::string> folders) {
+  input.folders = std::move(folders);
+  return input;
+}
+ProgramInput with_symlinks(ProgramInput input, std::map<std::string, std::string> links) {
+  input.symlinks = std::move(links);
+  return input;
+}
+ProgramInput with_hard_links(ProgramInput input, std::map<std::string, std::string> links) {
+  input.hard_links = std::move(links);
+  return input;
+}
+
 std::vector<StopCase> stop_cases() {
   using common::kPlaceCreate;
   using common::kPlaceOpen;
@@ -916,76 +763,49 @@ std::vector<StopCase> stop_cases() {
     files["puzzle.in"] = old;
     return answers(std::move(console), std::move(files));
   };
-  auto with = [](ProgramInput input, auto change) {
-    change(input);
-    return input;
-  };
   const ProgramInput two = answers("pic.txt\n2\n", {{"pic.txt", picture}});
-  return {
+  ProgramInput answers_in_puzzle_in =
+      answers("", {{"pic.txt", picture}, {"puzzle.in", "pic.txt\n2\n"}});
+  answers_in_puzzle_in.stdin_path = "puzzle.in";
+  ProgramInput closed;
+  closed.stdin_closed = true;
+  // clang-format off
+  std::vector<StopCase> cases = {
       {"picture missing", with_old("nothing.txt\n2\n"), 2, kPlaceOpen, true, old},
       {"empty file name", with_old("\n2\n", {{"pic.txt", "AB\r\n"}}), 2, kPlaceOpen, true, old},
-      {"a NUL byte in the file name", answers("pic.txt\0x\n2\n"s, {{"pic.txt", "AB\r\n"}}), 2,
-       kPlaceOpen, true, std::nullopt},
+      {"a NUL byte in the file name", answers("pic.txt\0x\n2\n"s, {{"pic.txt", "AB\r\n"}}), 2, kPlaceOpen, true, std::nullopt},
       {"folder on the path missing", with_old("no/pic.txt\n2\n"), 3, kPlaceOpen, true, old},
-      {"picture is a folder",
-       with(with_old("sub\n2\n"), [](ProgramInput& in) { in.folders = {"sub"}; }), 5, kPlaceOpen,
-       true, old},
-      {"size with a letter joined", with_old("pic.txt\n4x\n", {{"pic.txt", "AB\r\n"}}), 106,
-       common::kPlaceReadInteger, false, old},
-      {"size beyond 16 bits", with_old("pic.txt\n40000\n", {{"pic.txt", "AB\r\n"}}), 201,
-       Place{0x0003, 0x0001}, false, old},
-      {"size 0", with_old("pic.txt\n0\n", {{"pic.txt", "AB\r\n"}}), 200, Place{0x0003, 0x0002},
-       true, ""},
-      {"size 11", with_old("pic.txt\n11\n", {{"pic.txt", "ABCDEFGHIJK\r\n"}}), 201,
-       Place{0x0003, 0x0005}, true, ""},
-      {"size 11, stopped by the edges", with_old("pic.txt\n11\n", {{"pic.txt", "A\r\n"}}), 201,
-       Place{0x0003, 0x000A}, true, ""},
-      {"puzzle.in on a full disk",
-       with(two,
-            [](ProgramInput& in) {
-              in.symlinks = {{"puzzle.in", "/dev/full"}};
-            }),
-       101, common::kPlaceWrite, true, std::nullopt},
-      {"puzzle.in is a folder", with(two, [](ProgramInput& in) { in.folders = {"puzzle.in"}; }), 5,
-       kPlaceCreate, true, std::nullopt},
+      {"picture is a folder", with_folders(with_old("sub\n2\n"), {"sub"}), 5, kPlaceOpen, true, old},
+      {"size with a letter joined", with_old("pic.txt\n4x\n", {{"pic.txt", "AB\r\n"}}), 106, common::kPlaceReadInteger, false, old},
+      {"size beyond 16 bits", with_old("pic.txt\n40000\n", {{"pic.txt", "AB\r\n"}}), 201, Place{0x0003, 0x0001}, false, old},
+      {"size 0", with_old("pic.txt\n0\n", {{"pic.txt", "AB\r\n"}}), 200, Place{0x0003, 0x0002}, true, ""},
+      {"size 11", with_old("pic.txt\n11\n", {{"pic.txt", "ABCDEFGHIJK\r\n"}}), 201, Place{0x0003, 0x0005}, true, ""},
+      {"size 11, stopped by the edges", with_old("pic.txt\n11\n", {{"pic.txt", "A\r\n"}}), 201, Place{0x0003, 0x000A}, true, ""},
+      {"puzzle.in on a full disk", with_symlinks(two, {{"puzzle.in", "/dev/full"}}), 101, common::kPlaceWrite, true, std::nullopt},
+      {"puzzle.in is a folder", with_folders(two, {"puzzle.in"}), 5, kPlaceCreate, true, std::nullopt},
       // A puzzle file that is the picture, or the file the answers come from, is refused before
       // it is emptied.
-      {"the picture a symbolic link to puzzle.in",
-       with(answers("pic.txt\n2\n", {{"puzzle.in", picture}}),
-            [](ProgramInput& in) {
-              in.symlinks = {{"pic.txt", "puzzle.in"}};
-            }),
-       5, kPlaceCreate, true, picture},
-      {"puzzle.in a hard link to the picture",
-       with(two,
-            [](ProgramInput& in) {
-              in.hard_links = {{"puzzle.in", "pic.txt"}};
-            }),
-       5, kPlaceCreate, true, picture},
-      {"the picture named puzzle.in", answers("puzzle.in\n2\n", {{"puzzle.in", picture}}), 5,
-       kPlaceCreate, true, picture},
-      {"the answers read from puzzle.in",
-       with(answers("", {{"pic.txt", picture}, {"puzzle.in", "pic.txt\n2\n"}}),
-            [](ProgramInput& in) { in.stdin_path = "puzzle.in"; }),
-       5, kPlaceCreate, true, "pic.txt\n2\n"},
-      // A pipe cannot be started over for the placement pass: a read fault, not a write fault.
-      {"the picture is a pipe",
-       with(answers("pic.txt\n1\n"),
-            [](ProgramInput& in) {
-              in.prepare = [](const std::string& dir) {
-                std::string path = dir + "/pic.txt";
-                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-                if (::fork() == 0) {  // the writer at the other end
-                  int fd = ::open(path.c_str(), O_WRONLY);
-                  if (fd >= 0 && ::write(fd, "AB\r\nCD\r\n", 8) == 8) ::close(fd);
-                  ::_exit(0);
-                }
-              };
-            }),
-       30, common::kPlaceRewind, true, ""},
-      {"standard input closed", with({}, [](ProgramInput& in) { in.stdin_closed = true; }), 6,
-       common::kPlaceRead, false, std::nullopt},
+      {"the picture a symbolic link to puzzle.in", with_symlinks(answers("pic.txt\n2\n", {{"puzzle.in", picture}}), {{"pic.txt", "puzzle.in"}}), 5, kPlaceCreate, true, picture},
+      {"puzzle.in a hard link to the picture", with_hard_links(two, {{"puzzle.in", "pic.txt"}}), 5, kPlaceCreate, true, picture},
+      {"the picture named puzzle.in", answers("puzzle.in\n2\n", {{"puzzle.in", picture}}), 5, kPlaceCreate, true, picture},
+      {"the answers read from puzzle.in", answers_in_puzzle_in, 5, kPlaceCreate, true, "pic.txt\n2\n"},
+      {"standard input closed", closed, 6, common::kPlaceRead, false, std::nullopt},
   };
+  // clang-format on
+
+  // A pipe cannot be started over for the placement pass: a read fault, not a write fault.
+  ProgramInput pipe = answers("pic.txt\n1\n");
+  pipe.prepare = [](const std::string& dir) {
+    std::string path = dir + "/pic.txt";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    if (::fork() == 0) {  // the writer at the other end
+      int fd = ::open(path.c_str(), O_WRONLY);
+      if (fd >= 0 && ::write(fd, "AB\r\nCD\r\n", 8) == 8) ::close(fd);
+      ::_exit(0);
+    }
+  };
+  cases.push_back({"the picture is a pipe", pipe, 30, common::kPlaceRewind, true, ""});
+  return cases;
 }
 
 TEST(PuzzlegenProgram, RuntimeStops) {
