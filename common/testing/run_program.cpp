@@ -210,7 +210,8 @@ void expect_standard_arguments(const std::string& program, const std::string& na
 }
 
 int expect_out_of_memory_stops(const std::string& program, ProgramInput input, int stop_status,
-                               const std::string& stop_out, const std::string& stop_err) {
+                               const std::string& stop_out, const std::string& stop_err,
+                               std::vector<ProgramRun>* stopped) {
   constexpr int kMostRuns = 2000;
   input.env["FAIL_ALLOCATION"] = "0";
   const ProgramRun complete = run_program(program, input);
@@ -220,6 +221,7 @@ int expect_out_of_memory_stops(const std::string& program, ProgramInput input, i
     return text.size() >= tail.size() && text.ends_with(tail) &&
            whole.starts_with(text.substr(0, text.size() - tail.size()));
   };
+  std::map<std::string, std::string> before;  // the files of the run before
   for (int n = 1; n <= kMostRuns; ++n) {
     input.env["FAIL_ALLOCATION"] = std::to_string(n);
     ProgramRun run = run_program(program, input);
@@ -240,7 +242,10 @@ int expect_out_of_memory_stops(const std::string& program, ProgramInput input, i
       EXPECT_TRUE(whole->second.starts_with(text)) << what << ": " << name << " holds " << text;
       EXPECT_TRUE(text.empty() || text.ends_with("\r\n") || text == whole->second)
           << what << ": " << name << " ends inside a line: " << text;
+      EXPECT_GE(text.size(), before[name].size()) << what << ": " << name << " lost lines";
     }
+    before = run.files;
+    if (stopped) stopped->push_back(run);
     if (::testing::Test::HasFailure()) return n;
   }
   ADD_FAILURE() << "still running out of memory after " << kMostRuns << " allocations";

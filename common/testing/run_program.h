@@ -55,9 +55,11 @@ void expect_standard_arguments(const std::string& program, const std::string& na
 // allocations than N and ends as a run without failures does. Every other run must end with
 // exit status `stop_status`, with `stop_out` after the standard output and `stop_err` after the
 // standard error that the complete run had begun to write, and with every output file holding
-// the first whole lines of what the complete run wrote to it. Gives the number of runs that
-// stopped.
+// the first whole lines of what the complete run wrote to it, never fewer than the run before
+// it, whose failure came earlier. Gives the number of runs that stopped, and those runs in
+// `*stopped` when given.
 int expect_out_of_memory_stops(const std::string& program, ProgramInput input, int stop_status,
-                               const std::string& stop_out, const std::string& stop_err);
+                               const std::string& stop_out, const std::string& stop_err,
+                               std::vector<ProgramRun>* stopped = nullptr);
 
 }  // namespace common::testing
