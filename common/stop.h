@@ -102,9 +102,4 @@ int report_runtime_stop(const std::optional<Stop>& output_failure, int fd = 1);
 int report_clear_stop(std::string_view program, const std::optional<Stop>& output_failure,
                       int fd = 2);
 
-// Nothing to keep: an output's failure is kept by the files that made the output, before it is
-// thrown. Left for the callers that still hand on a failure met while a stop unwinds; to go once
-// none does.
-inline void keep_failure(std::exception_ptr) noexcept {}
-
 }  // namespace common
