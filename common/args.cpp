@@ -1,7 +1,5 @@
 #include "common/args.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 
@@ -13,11 +11,12 @@ namespace common {
 namespace {
 
 constexpr std::string_view kEndOfOptions = "--";
+constexpr int kStandardOutput = 1;
 
 // Writes the answer to --help or --version; a standard output that cannot take it is reported
 // on standard error, as "PROGRAM: write error: REASON", and ends the run with 1.
 int answer(const ProgramInfo& info, std::string_view text) {
-  if (int err = write_all(STDOUT_FILENO, text)) {
+  if (int err = write_all(kStandardOutput, text)) {
     warn(info.name, {}, std::string("write error: ") + std::strerror(err));
     return 1;
   }
@@ -29,7 +28,7 @@ int refuse(const ProgramInfo& info, std::string_view arg) {
   std::string what = "unexpected argument '";
   append_escaped(what, arg);
   warn(info.name, {}, what + "' (the program takes none; see --help)");
-  return 2;
+  return kExitUsage;
 }
 
 }  // namespace
