@@ -9,7 +9,7 @@ namespace semigroup {
 
 namespace {
 
-// Each field stored on its own, where it is read on its own.
+// The verdict and the pair of positions i, j (from 0) of its counterexample.
 void set_witness(Witness& witness, Verdict verdict, int i, int j) {
   witness.verdict = verdict;
   witness.first_pos = static_cast<std::int16_t>(i + 1);
