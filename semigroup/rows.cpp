@@ -38,7 +38,7 @@ Witness judge_plain(const PositionTable& table) {
 // The rows of positions: [i][k] is the position, from 0, of the first element equal to
 // elements[i]#elements[k]; in a row's bytes from element_count on, each its own index, so that
 // those bytes of every row and of every composition of rows agree.
-using Positions = std::uint8_t[kMaxElements][kRowBytes];
+using Positions = std::uint8_t[MAX_ELEMENTS][kRowBytes];
 
 std::uint32_t low_lanes(int n) {
   return static_cast<std::uint32_t>((std::uint64_t{1} << n) - 1);
@@ -68,7 +68,7 @@ constexpr int kFewElements = 8;
 int right_generators(const Positions& pos, int n, std::uint32_t elements, int* generators) {
   std::uint32_t reached = 0;
   int count = 0;
-  int queue[kMaxElements + 1];  // room for the one written past the queue
+  int queue[MAX_ELEMENTS + 1];  // room for the one written past the queue
   for (int g = 0; g < n && reached != elements; ++g) {
     if ((elements >> g & 1) == 0 || (reached >> g & 1) != 0) continue;
     generators[count++] = g;
@@ -98,7 +98,7 @@ void judge_closed(const PositionTable& table, const Positions& pos, const RowKer
                   Witness& witness) {
   const int n = table.element_count;
   const std::uint32_t all = low_lanes(n);
-  int generators[kMaxElements];
+  int generators[MAX_ELEMENTS];
   int count = 0;
   bool by_generators = false;
   if (n > kFewElements) {
@@ -329,7 +329,7 @@ __attribute__((target("avx2"))) bool pairs_hold32(const Positions& pos, std::uin
 
 __attribute__((target("avx2"))) int first_failing_pair32(const Positions& pos, std::uint32_t rows,
                                                          std::uint32_t columns) {
-  SplitRow y_rows[kMaxElements];
+  SplitRow y_rows[MAX_ELEMENTS];
   for (std::uint32_t y = columns; y != 0; y &= y - 1)
     y_rows[lowest(y)] = split(pos[lowest(y)]);
   for (; rows != 0; rows &= rows - 1) {

@@ -10,7 +10,7 @@
 
 namespace semigroup {
 
-// Bytes per row: room for kMaxElements entries and a whole vector of two 16-byte halves.
+// Bytes per row: room for MAX_ELEMENTS entries and a whole vector of two 16-byte halves.
 inline constexpr int kRowBytes = 32;
 
 // A set as read, by positions counted from 0: entry [r][c] is elements[r]#elements[c] as the row
@@ -24,7 +24,7 @@ struct PositionTable {
   alignas(kRowBytes) std::uint8_t first_position[kRowBytes]{};
   // Bit p set when position p (from 0) holds the first of its letter.
   std::uint32_t first_positions = 0;
-  alignas(kRowBytes) unsigned char entries[kMaxElements][kRowBytes]{};
+  alignas(kRowBytes) unsigned char entries[MAX_ELEMENTS][kRowBytes]{};
 };
 
 // True when this processor can run `variant`.

@@ -34,7 +34,7 @@ std::int16_t read_count(common::LineReader& in) {
 }
 
 void read_elements(common::LineReader& in, std::int16_t count, Set& set) {
-  if (count < 1 || count > kMaxElements) throw common::Stop(common::kErrorRange, kPlaceCountRange);
+  if (count < 1 || count > MAX_ELEMENTS) throw common::Stop(common::kErrorRange, kPlaceCountRange);
   set.element_count = count;
   set.first_position.fill(0);
   for (std::int16_t p = 1; p <= count; ++p) {
@@ -109,7 +109,7 @@ bool check_associativity(const Set& set, std::int16_t& first_pos, std::int16_t& 
   const std::int16_t n = set.element_count;
   // The row index of each position, worked out once; every product is an element (closure
   // holds), so it too is a row index.
-  std::array<std::uint8_t, kMaxElements + 1> index{};
+  std::array<std::uint8_t, MAX_ELEMENTS + 1> index{};
   for (std::int16_t p = 1; p <= n; ++p)
     index[p] = static_cast<std::uint8_t>(letter_index(set.elements[p]));
 
@@ -251,8 +251,8 @@ namespace {
 
 // The most bytes that one set's block takes: the set line, the header and rule lines, the row
 // lines, the empty line and the verdict's three, and a whole row written past the end.
-constexpr std::size_t kMaxBlockBytes = (5 + 2 * kMaxElements + 2) + 2 * (3 + kMaxElements + 2) +
-                                       kMaxElements * (3 + kMaxElements + 2) + 2 +
+constexpr std::size_t kMaxBlockBytes = (5 + 2 * MAX_ELEMENTS + 2) + 2 * (3 + MAX_ELEMENTS + 2) +
+                                       MAX_ELEMENTS * (3 + MAX_ELEMENTS + 2) + 2 +
                                        kMaxVerdictBytes + kRowBytes;
 // Blocks are gathered into pieces of at least this many bytes, each handed to the writer whole.
 constexpr std::size_t kOutputPiece = std::size_t{1} << 20;
@@ -304,7 +304,7 @@ void check_sets(common::Source& in, common::TextWriter& out, RowVariant variant,
     while (!reader.at_end()) {
       const std::int16_t count = reader.read_count();
       if (count < 1) continue;
-      if (count > kMaxElements) throw common::Stop(common::kErrorRange, kPlaceCountRange);
+      if (count > MAX_ELEMENTS) throw common::Stop(common::kErrorRange, kPlaceCountRange);
       reader.read_set(count, table);
       char* at = format_set(piece.get() + used, table);
       judge(table, variant, witness);

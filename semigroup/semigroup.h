@@ -20,12 +20,12 @@ inline constexpr std::string_view kInputName = "semigrp.in";
 inline constexpr std::string_view kOutputName = "semigrp.out";
 
 // A set has at most this many elements, each a letter from kFirstLetter to kLastLetter.
-inline constexpr int kMaxElements = 26;
+inline constexpr int MAX_ELEMENTS = 26;
 inline constexpr unsigned char kFirstLetter = 'a';
 inline constexpr unsigned char kLastLetter = 'z';
 inline constexpr int kLetterCount = kLastLetter - kFirstLetter + 1;
 
-// Run-time stops of the checker's own range checks (error 201): a count above kMaxElements, and
+// Run-time stops of the checker's own range checks (error 201): a count above MAX_ELEMENTS, and
 // an element that is no letter from kFirstLetter to kLastLetter.
 inline constexpr common::Place kPlaceCountRange{common::kSegmentProgram, 0x0001};
 inline constexpr common::Place kPlaceElementRange{common::kSegmentProgram, 0x0002};
@@ -42,7 +42,7 @@ inline constexpr std::string_view kSeparator = "------------------------------";
 // and columns of `op_table` are the letters themselves, 'a' first.
 struct Set {
   std::int16_t element_count = 0;
-  std::array<unsigned char, kMaxElements + 1> elements{};  // [0] unused
+  std::array<unsigned char, MAX_ELEMENTS + 1> elements{};  // [0] unused
   std::array<std::array<unsigned char, kLetterCount>, kLetterCount> op_table{};
   // For each letter, the first position that holds it, 0 when it is no element; filled once per
   // set by read_elements() so that membership is a table look-up.
@@ -61,7 +61,7 @@ std::int16_t narrow_count(std::int32_t value);
 // integer is a Stop with error 106.
 std::int16_t read_count(common::LineReader& in);
 
-// Sets set.element_count to `count` (1 to kMaxElements, else a Stop with error 201), reads the
+// Sets set.element_count to `count` (1 to MAX_ELEMENTS, else a Stop with error 201), reads the
 // element line into set.elements and skips the rest of the line. An element that is no letter
 // 'a' to 'z' (a blank, a line end, the end of the text) is a Stop with error 201.
 void read_elements(common::LineReader& in, std::int16_t count, Set& set);

@@ -71,7 +71,7 @@ void keep_last_values(PositionTable& table) {
   int last[kLetterCount] = {};
   for (int p = 0; p < n; ++p)
     last[table.elements[p] - kFirstLetter] = p;
-  unsigned char read[kMaxElements][kRowBytes];
+  unsigned char read[MAX_ELEMENTS][kRowBytes];
   std::memcpy(read, table.entries, sizeof read);
   for (int r = 0; r < n; ++r) {
     const unsigned char* row = read[last[table.elements[r] - kFirstLetter]];

@@ -21,7 +21,7 @@ class SetReader {
   bool at_end() { return !more() || block_[pos_] == common::kCtrlZ; }
   // The count line, as read_count() reads it.
   std::int16_t read_count();
-  // The element line and the table lines of a set of `count` elements (1 to kMaxElements), as
+  // The element line and the table lines of a set of `count` elements (1 to MAX_ELEMENTS), as
   // read_elements() and read_table() read them, into `table`: a Stop with error 201 for an
   // element that is no letter.
   void read_set(int count, PositionTable& table) {
