@@ -110,6 +110,27 @@ SHORT clamp_coordinate(long value, SHORT size) {
   return static_cast<SHORT>(std::clamp<long>(value, 0, std::max<long>(size - 1, 0)));
 }
 
+// The characters of the keys pressed at the console. A key that gives no character gives nothing
+// but Esc, which some consoles report without its character (27). Ctrl-C never comes here: the
+// system takes it and calls the control handler.
+std::size_t read_keys(char* buf, DWORD size) {
+  for (;;) {
+    INPUT_RECORD record;
+    DWORD got = 0;
+    if (!ReadConsoleInputA(input_handle, &record, 1, &got)) {
+      stop_on_error(GetLastError(), common::FileOp::read, "standard input", common::kPlaceRead);
+    }
+    if (got == 0 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
+    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    char ch = key.uChar.AsciiChar;
+    if (ch == 0 && key.wVirtualKeyCode == VK_ESCAPE) ch = 27;
+    if (ch == 0) continue;
+    DWORD count = std::clamp<DWORD>(key.wRepeatCount, 1, size);
+    std::fill_n(buf, count, ch);
+    return count;
+  }
+}
+
 }  // namespace
 
 void console_break() {
@@ -159,19 +180,7 @@ void Terminal::restore() {
 std::size_t StandardInput::read(char* buf, std::size_t cap) {
   DWORD size = static_cast<DWORD>(std::min<std::size_t>(cap, 1 << 20));
   DWORD got = 0;
-  if (input_is_console) {
-    // A console has no end of its own. A read cut short by the break key gives nothing: the
-    // control handler ends the program meanwhile.
-    for (;;) {
-      if (!ReadConsoleA(input_handle, buf, size, &got, nullptr)) {
-        DWORD error = GetLastError();
-        if (error == ERROR_OPERATION_ABORTED) continue;
-        stop_on_error(error, common::FileOp::read, "standard input", common::kPlaceRead);
-      }
-      if (got > 0) return got;
-      Sleep(10);
-    }
-  }
+  if (input_is_console) return read_keys(buf, size);
   if (!ReadFile(input_handle, buf, size, &got, nullptr)) {
     DWORD error = GetLastError();
     if (error == ERROR_BROKEN_PIPE) return 0;  // the writing end is closed: the input ends
