@@ -1,7 +1,5 @@
 // cmpverdict: turns the report of a file compare on standard input into an exit status, 0 when
 // the report's second line says there are no differences, 1 otherwise. Writes nothing.
-#include <unistd.h>
-
 #include "cmpverdict/cmpverdict.h"
 #include "common/args.h"
 #include "common/memory.h"
@@ -25,7 +23,7 @@ int main(int argc, char** argv) {
   common::prepare_runtime_stop();
   if (auto status = common::handle_arguments(argc, argv, kInfo)) return *status;
   try {
-    common::FileSource input(common::File(STDIN_FILENO), "standard input");
+    common::FileSource input(common::File(common::kStandardInput), "standard input");
     common::LineReader report(input);
     return cmpverdict::report_says_equal(report) ? cmpverdict::kExitSame
                                                  : cmpverdict::kExitDifferent;

@@ -1,8 +1,5 @@
 #include "common/args.h"
 
-#include <unistd.h>
-
-#include <cstring>
 #include <string>
 
 #include "common/file.h"
@@ -17,8 +14,8 @@ constexpr std::string_view kEndOfOptions = "--";
 // Writes the answer to --help or --version; a standard output that cannot take it is reported
 // on standard error, as "PROGRAM: write error: REASON", and ends the run with 1.
 int answer(const ProgramInfo& info, std::string_view text) {
-  if (int err = write_all(STDOUT_FILENO, text)) {
-    warn(info.name, {}, std::string("write error: ") + std::strerror(err));
+  if (int err = write_all(kStandardOutput, text)) {
+    warn(info.name, {}, std::string("write error: ") + system_error_text(err));
     return 1;
   }
   return 0;

@@ -1,7 +1,5 @@
 // puzzlegen: asks at the console for a text picture file and a puzzle size N, cuts the picture
 // into N x N pieces with fitting edge values, shuffles them and writes them to "puzzle.in".
-#include <unistd.h>
-
 #include <string>
 
 #include "common/args.h"
@@ -56,7 +54,8 @@ int main(int argc, char** argv) {
     // A puzzle file that is the picture, or the file the answers came from, is refused, not
     // emptied.
     const common::NamedFile inputs[] = {
-        picture_file.identity(), {common::descriptor_identity(STDIN_FILENO), "standard input"}};
+        picture_file.identity(),
+        {common::descriptor_identity(common::kStandardInput), "standard input"}};
     common::FileSink puzzle_sink{std::string(puzzlegen::kPuzzleFileName), inputs};
     common::TextWriter puzzle_file(puzzle_sink);
     common::LineReader picture(picture_file);

@@ -371,7 +371,8 @@ TEST(PuzzlegenPty, RuntimeStopRestoresTheTerminal) {
   EXPECT_TRUE(same_settings(run.before, run.after));
 }
 
-// Every signal the program can catch whose default action ends it, SIGINT (the break) aside.
+// Every signal the program can catch whose default action ends it, SIGINT (the break) aside, and
+// SIGXFSZ, which every program ignores (a write past the file-size limit is error 101).
 struct FatalSignal {
   int number;
   std::string name;
@@ -379,13 +380,13 @@ struct FatalSignal {
 
 std::vector<FatalSignal> fatal_signals() {
   std::vector<FatalSignal> signals = {
-      {SIGHUP, "SIGHUP"},   {SIGQUIT, "SIGQUIT"},     {SIGILL, "SIGILL"},
-      {SIGTRAP, "SIGTRAP"}, {SIGABRT, "SIGABRT"},     {SIGBUS, "SIGBUS"},
-      {SIGFPE, "SIGFPE"},   {SIGUSR1, "SIGUSR1"},     {SIGSEGV, "SIGSEGV"},
-      {SIGUSR2, "SIGUSR2"}, {SIGPIPE, "SIGPIPE"},     {SIGALRM, "SIGALRM"},
-      {SIGTERM, "SIGTERM"}, {SIGSTKFLT, "SIGSTKFLT"}, {SIGXCPU, "SIGXCPU"},
-      {SIGXFSZ, "SIGXFSZ"}, {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},
-      {SIGIO, "SIGIO"},     {SIGPWR, "SIGPWR"},       {SIGSYS, "SIGSYS"},
+      {SIGHUP, "SIGHUP"},       {SIGQUIT, "SIGQUIT"},     {SIGILL, "SIGILL"},
+      {SIGTRAP, "SIGTRAP"},     {SIGABRT, "SIGABRT"},     {SIGBUS, "SIGBUS"},
+      {SIGFPE, "SIGFPE"},       {SIGUSR1, "SIGUSR1"},     {SIGSEGV, "SIGSEGV"},
+      {SIGUSR2, "SIGUSR2"},     {SIGPIPE, "SIGPIPE"},     {SIGALRM, "SIGALRM"},
+      {SIGTERM, "SIGTERM"},     {SIGSTKFLT, "SIGSTKFLT"}, {SIGXCPU, "SIGXCPU"},
+      {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},     {SIGIO, "SIGIO"},
+      {SIGPWR, "SIGPWR"},       {SIGSYS, "SIGSYS"},
   };
   for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
     signals.push_back({number, "SIGRTMIN_plus_" + std::to_string(number - SIGRTMIN)});
