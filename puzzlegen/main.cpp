@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
   if (auto status = common::handle_arguments(argc, argv, kInfo)) return *status;
   puzzlegen::Terminal terminal;
   try {
-    puzzlegen::AnsiScreen screen(common::kStandardOutput);
-    puzzlegen::ConsoleSource console_input(common::kStandardInput, terminal.edits_lines(), screen);
+    puzzlegen::ConsoleScreen screen(terminal);
+    puzzlegen::ConsoleSource console_input(terminal.input(), terminal.edits_lines(), screen);
     common::LineReader console(console_input);
     puzzlegen::run_dialogue(console, screen, picture_name, puzzle);
     puzzlegen::ClockRandom random;

@@ -756,7 +756,7 @@ TEST(WritePuzzle, BlocksRowByRowWithEdgeLines) {
 // The program.
 
 const std::string kPrompts = "What is the puzzle file? \r\nWhat is the puzzle size? \r\n";
-const std::string kClear = "\x1b[H\x1b[2J";
+const std::string kTitle = "Generating puzzle:  row      col\r\n";  // the plain screen's first line
 
 ProgramInput answers(const std::string& console, std::map<std::string, std::string> files = {}) {
   ProgramInput input;
@@ -768,8 +768,7 @@ ProgramInput answers(const std::string& console, std::map<std::string, std::stri
 TEST(PuzzlegenProgram, OnePieceExactly) {
   auto run = run_program(PUZZLEGEN_PATH, answers("pic.txt\n1\n", {{"pic.txt", "AB\r\n"}}));
   EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.out, kPrompts + kClear + kClear +
-                         "\x1b[1;1HGenerating puzzle:  row      col  \x1b[1;25H1 \x1b[1;34H1 ");
+  EXPECT_EQ(run.out, kPrompts + kTitle + "Generating puzzle:  row 1    col 1\r\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.files["puzzle.in"], crlf("1 1 2\nAB\n0 0 0 0\n\n"));
 }
@@ -796,7 +795,7 @@ TEST(PuzzlegenProgram, AnswerLineEnds) {
     std::string screen = "What is the puzzle file? \r\nWhat is the puzzle size? ";
     for (int i = 1; i < c.lines; ++i)
       screen += "\r\n";
-    EXPECT_EQ(run.out.substr(0, run.out.find('\x1b')), screen);
+    EXPECT_EQ(run.out.substr(0, run.out.find(kTitle)), screen);
   }
 }
 
@@ -889,11 +888,11 @@ TEST(PuzzlegenProgram, GeneratedPuzzlesReassemble) {
       }
     }
 
-    puzzlegen::testing::ScreenEmulator screen;
-    screen.feed(run.out);
     std::string number = std::to_string(n);
-    EXPECT_EQ(screen.row(1), "Generating puzzle:  row " + number +
-                                 std::string(n == 10 ? 3 : 4, ' ') + "col " + number);
+    std::string last = "Generating puzzle:  row " + number + std::string(n == 10 ? 3 : 4, ' ') +
+                       "col " + number + "\r\n";
+    ASSERT_GE(run.out.size(), last.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - last.size()), last);
   }
 }
 
@@ -902,7 +901,6 @@ struct StopCase {
   ProgramInput input;
   int code;
   std::string message;
-  bool cleared;                          // the screen was cleared before the stop
   std::optional<std::string> puzzle_in;  // puzzle.in afterwards (nothing: not a regular file)
 };
 
@@ -914,35 +912,34 @@ std::vector<StopCase> stop_cases() {
   };
   std::vector<StopCase> cases = {
       {"picture missing", with_old("nothing.txt\n2\n"), 2, "Runtime error 002 at 0001:0001.\r\n",
-       true, old},
-      {"empty file name", with_old("\n2\n", {{"pic.txt", "AB\r\n"}}), 2,
-       "Runtime error 002 at 0001:0001.\r\n", true, old},
-      {"folder on the path missing", with_old("no/pic.txt\n2\n"), 3,
-       "Runtime error 003 at 0001:0001.\r\n", true, old},
-      {"picture is a folder", with_old("sub\n2\n"), 5, "Runtime error 005 at 0001:0001.\r\n", true,
        old},
+      {"empty file name", with_old("\n2\n", {{"pic.txt", "AB\r\n"}}), 2,
+       "Runtime error 002 at 0001:0001.\r\n", old},
+      {"folder on the path missing", with_old("no/pic.txt\n2\n"), 3,
+       "Runtime error 003 at 0001:0001.\r\n", old},
+      {"picture is a folder", with_old("sub\n2\n"), 5, "Runtime error 005 at 0001:0001.\r\n", old},
       {"size with a letter joined", with_old("pic.txt\n4x\n", {{"pic.txt", "AB\r\n"}}), 106,
-       "Runtime error 106 at 0002:0001.\r\n", false, old},
+       "Runtime error 106 at 0002:0001.\r\n", old},
       {"size beyond 16 bits", with_old("pic.txt\n40000\n", {{"pic.txt", "AB\r\n"}}), 201,
-       "Runtime error 201 at 0003:0001.\r\n", false, old},
+       "Runtime error 201 at 0003:0001.\r\n", old},
       {"size 0", with_old("pic.txt\n0\n", {{"pic.txt", "AB\r\n"}}), 200,
-       "Runtime error 200 at 0003:0002.\r\n", true, ""},
+       "Runtime error 200 at 0003:0002.\r\n", ""},
       {"size 11", with_old("pic.txt\n11\n", {{"pic.txt", "ABCDEFGHIJK\r\n"}}), 201,
-       "Runtime error 201 at 0003:0005.\r\n", true, ""},
+       "Runtime error 201 at 0003:0005.\r\n", ""},
       {"size 11, stopped by the edges", with_old("pic.txt\n11\n", {{"pic.txt", "A\r\n"}}), 201,
-       "Runtime error 201 at 0003:000A.\r\n", true, ""},
+       "Runtime error 201 at 0003:000A.\r\n", ""},
   };
   cases[3].input.folders = {"sub"};
 
   ProgramInput full = answers("pic.txt\n2\n", {{"pic.txt", "ABCD\r\nEFGH\r\n"}});
   full.symlinks = {{"puzzle.in", "/dev/full"}};
-  cases.push_back({"puzzle.in on a full disk", full, 101, "Runtime error 101 at 0001:0004.\r\n",
-                   true, std::nullopt});
+  cases.push_back(
+      {"puzzle.in on a full disk", full, 101, "Runtime error 101 at 0001:0004.\r\n", std::nullopt});
 
   ProgramInput folder = answers("pic.txt\n2\n", {{"pic.txt", "AB\r\n"}});
   folder.folders = {"puzzle.in"};
-  cases.push_back({"puzzle.in is a folder", folder, 5, "Runtime error 005 at 0001:0002.\r\n", true,
-                   std::nullopt});
+  cases.push_back(
+      {"puzzle.in is a folder", folder, 5, "Runtime error 005 at 0001:0002.\r\n", std::nullopt});
 
   // A pipe cannot be started over for the placement pass: a read fault, not a write fault.
   ProgramInput pipe = answers("pic.txt\n1\n");
@@ -955,13 +952,12 @@ std::vector<StopCase> stop_cases() {
       ::_exit(0);
     }
   };
-  cases.push_back({"the picture is a pipe", pipe, 30, "Runtime error 030 at 0001:0006.\r\n", true,
-                   ""});
+  cases.push_back({"the picture is a pipe", pipe, 30, "Runtime error 030 at 0001:0006.\r\n", ""});
 
   ProgramInput closed;
   closed.stdin_closed = true;
-  cases.push_back({"standard input closed", closed, 6, "Runtime error 006 at 0001:0003.\r\n", false,
-                   std::nullopt});
+  cases.push_back(
+      {"standard input closed", closed, 6, "Runtime error 006 at 0001:0003.\r\n", std::nullopt});
   return cases;
 }
 
@@ -971,7 +967,6 @@ TEST(PuzzlegenProgram, RuntimeStops) {
     auto run = run_program(PUZZLEGEN_PATH, c.input);
     EXPECT_EQ(run.exit_status, c.code);
     std::string before = c.input.stdin_closed ? "What is the puzzle file? " : kPrompts;
-    if (c.cleared) before += kClear;
     ASSERT_GE(run.out.size(), c.message.size());
     EXPECT_EQ(run.out.substr(run.out.size() - c.message.size()), c.message);
     EXPECT_EQ(run.out.substr(0, before.size()), before);
