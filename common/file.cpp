@@ -39,4 +39,42 @@ const char* error_text(int code) {
   }
 }
 
+int other_error(FileOp op) {
+  switch (op) {
+    case FileOp::open:
+    case FileOp::create:
+      return kErrorAccessDenied;
+    case FileOp::read:
+      return kErrorReadFault;
+    case FileOp::write:
+    case FileOp::close:
+      return kErrorWriteFault;
+  }
+  return kErrorAccessDenied;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+File::~File() {
+  close();
+}
+
+int File::release() {
+  int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+int File::write(const char* data, std::size_t size) {
+  if (fd_ < 0) return kErrorInvalidHandle;
+  if (int err = write_all(fd_, data, size)) return dos_error(err, FileOp::write);
+  return 0;
+}
+
 }  // namespace common

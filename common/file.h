@@ -72,6 +72,9 @@ enum class FileOp { open, create, read, write, close };
 // Windows gives 2 to 6 and 8 as they are, and 101 for its two numbers of a full disk.
 // `path` is the file's name, used to tell 2 from 3; it may be empty.
 int dos_error(int system_error, FileOp op, const std::string& path = {});
+// The error number of a failure that no system number settles: 5 on open and create, 30 on
+// read, 29 on write and close.
+int other_error(FileOp op);
 
 // The identity of a file, the same through every name and link of it: its device and inode on
 // POSIX, its volume's serial number and its file index on Windows.
