@@ -35,7 +35,7 @@ measure() {
 
 echo "$runs runs each; ratios to /bin/true"
 commands=(/bin/true /bin/true)
-for name in arraycalc tabexport puzzlegen semigroup cmpverdict; do
+for name in "${programs[@]}"; do
   commands+=("$name --version" "$(printf %q "$(program "$name")") --version")
 done
 for name in arraycalc tabexport semigroup; do

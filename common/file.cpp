@@ -6,39 +6,6 @@
 
 namespace common {
 
-const char* error_text(int code) {
-  switch (code) {
-    case kErrorFileNotFound:
-      return "file not found";
-    case kErrorPathNotFound:
-      return "path not found";
-    case kErrorTooManyOpenFiles:
-      return "too many open files";
-    case kErrorAccessDenied:
-      return "access denied";
-    case kErrorInvalidHandle:
-      return "invalid file handle";
-    case kErrorNotEnoughMemory:
-      return "not enough memory";
-    case kErrorWriteFault:
-      return "write fault";
-    case kErrorReadFault:
-      return "read fault";
-    case kErrorDiskFull:
-      return "disk full";
-    case kErrorInvalidNumber:
-      return "invalid numeric format";
-    case kErrorDivisionByZero:
-      return "division by zero";
-    case kErrorRange:
-      return "value out of range";
-    case kErrorOverflow:
-      return "arithmetic overflow";
-    default:
-      return "error";
-  }
-}
-
 int other_error(FileOp op) {
   switch (op) {
     case FileOp::open:

@@ -13,25 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/stop.h"
+
 namespace common {
-
-// Error numbers of the file services and of the run-time stop.
-inline constexpr int kErrorFileNotFound = 2;
-inline constexpr int kErrorPathNotFound = 3;
-inline constexpr int kErrorTooManyOpenFiles = 4;
-inline constexpr int kErrorAccessDenied = 5;
-inline constexpr int kErrorInvalidHandle = 6;
-inline constexpr int kErrorNotEnoughMemory = 8;
-inline constexpr int kErrorWriteFault = 29;
-inline constexpr int kErrorReadFault = 30;
-inline constexpr int kErrorDiskFull = 101;
-inline constexpr int kErrorInvalidNumber = 106;
-inline constexpr int kErrorDivisionByZero = 200;
-inline constexpr int kErrorRange = 201;
-inline constexpr int kErrorOverflow = 215;
-
-// A description of an error number in words, e.g. "file not found".
-const char* error_text(int code);
 
 // The descriptors of the standard input, output and error, on every system.
 inline constexpr int kStandardInput = 0;

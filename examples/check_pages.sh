@@ -12,7 +12,7 @@ source_dir=$(dirname "$examples_dir")
 enter_scratch
 failures=0
 path=$PATH
-for name in arraycalc tabexport puzzlegen semigroup cmpverdict; do
+for name in "${programs[@]}"; do
   path=$(dirname "$(program "$name")"):$path
 done
 
@@ -37,7 +37,7 @@ split_examples() {
     { inside = 0; text = $0 }'
 }
 
-for name in arraycalc tabexport puzzlegen semigroup cmpverdict; do
+for name in "${programs[@]}"; do
   blocks="$scratch/blocks/$name"
   split_examples "$source_dir/$name/$name.1" "$blocks"
   sessions=0
