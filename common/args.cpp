@@ -1,6 +1,5 @@
 #include "common/args.h"
 
-#include <cstring>
 #include <string>
 
 #include "common/file.h"
@@ -11,13 +10,12 @@ namespace common {
 namespace {
 
 constexpr std::string_view kEndOfOptions = "--";
-constexpr int kStandardOutput = 1;
 
 // Writes the answer to --help or --version; a standard output that cannot take it is reported
 // on standard error, as "PROGRAM: write error: REASON", and ends the run with 1.
 int answer(const ProgramInfo& info, std::string_view text) {
   if (int err = write_all(kStandardOutput, text)) {
-    warn(info.name, {}, std::string("write error: ") + std::strerror(err));
+    warn(info.name, {}, std::string("write error: ") + system_error_text(err));
     return 1;
   }
   return 0;

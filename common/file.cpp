@@ -1,84 +1,23 @@
+// The part of the file services that is the same on every system; the rest is in file_posix.cpp
+// and file_win32.cpp.
 #include "common/file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <limits>
-#include <utility>
+#include "common/stop.h"
 
 namespace common {
 
-int write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return ENOSPC;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
-namespace {
-
-// True when the folder that would hold `path` exists and is a folder.
-bool parent_folder_exists(const std::string& path) {
-  std::string::size_type slash = path.find_last_of('/');
-  if (slash == std::string::npos) return true;  // the current folder
-  std::string parent = slash == 0 ? "/" : path.substr(0, slash);
-  struct stat st;
-  return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-}  // namespace
-
-int dos_error(int errno_value, FileOp op, const std::string& path) {
-  switch (errno_value) {
-    case ENOENT:
-      if (op == FileOp::open || op == FileOp::create) {
-        return parent_folder_exists(path) ? kErrorFileNotFound : kErrorPathNotFound;
-      }
-      return kErrorFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return kErrorPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return kErrorTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-    case EBUSY:
+int other_error(FileOp op) {
+  switch (op) {
+    case FileOp::open:
+    case FileOp::create:
       return kErrorAccessDenied;
-    case EBADF:
-      return kErrorInvalidHandle;
-    case ENOMEM:
-      return kErrorNotEnoughMemory;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return kErrorDiskFull;
-    default:
-      switch (op) {
-        case FileOp::open:
-        case FileOp::create:
-          return kErrorAccessDenied;
-        case FileOp::read:
-          return kErrorReadFault;
-        case FileOp::write:
-        case FileOp::close:
-          return kErrorWriteFault;
-      }
-      return kErrorAccessDenied;
+    case FileOp::read:
+      return kErrorReadFault;
+    case FileOp::write:
+    case FileOp::close:
+      return kErrorWriteFault;
   }
+  return kErrorAccessDenied;
 }
 
 File& File::operator=(File&& other) noexcept {
@@ -99,118 +38,9 @@ int File::release() {
   return fd;
 }
 
-int File::open_read(const std::string& path, File* out) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return dos_error(errno, FileOp::open, path);
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return kErrorAccessDenied;
-  }
-  *out = File(fd);
-  return 0;
-}
-
-int File::create(const std::string& path, File* out) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return dos_error(errno, FileOp::create, path);
-  *out = File(fd);
-  return 0;
-}
-
-int File::create_apart(const std::string& path, std::span<const NamedFile> inputs, File* out,
-                       const NamedFile** same) {
-  *same = nullptr;
-  // Opened without O_TRUNC: the file is emptied only after it is known to be no input.
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return dos_error(errno, FileOp::create, path);
-  File file(fd);
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return dos_error(errno, FileOp::create, path);
-  const FileId id{st.st_dev, st.st_ino};
-  for (const NamedFile& input : inputs) {
-    if (input.id == id) {
-      *same = &input;
-      return kErrorAccessDenied;
-    }
-  }
-  // Only a regular file has a length to cut, as O_TRUNC would leave a device or a pipe alone. An
-  // empty one, a new one say, is left as it is: cutting it would gain nothing, and some file
-  // systems then write the file's whole contents out at its close.
-  if (S_ISREG(st.st_mode) && st.st_size != 0) {
-    int result;
-    do {
-      result = ::ftruncate(fd, 0);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) return dos_error(errno, FileOp::create, path);
-  }
-  *out = std::move(file);
-  return 0;
-}
-
-std::optional<FileId> File::identity() const {
-  return descriptor_identity(fd_);
-}
-
-std::optional<FileId> descriptor_identity(int fd) {
-  struct stat st;
-  if (fd < 0 || ::fstat(fd, &st) != 0) return std::nullopt;
-  return FileId{st.st_dev, st.st_ino};
-}
-
-std::optional<FileId> path_identity(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return FileId{st.st_dev, st.st_ino};
-}
-
-int File::read(char* buf, std::size_t cap, std::size_t* got) {
-  *got = 0;
-  if (fd_ < 0) return kErrorInvalidHandle;
-  ssize_t n;
-  do {
-    n = ::read(fd_, buf, cap);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) return dos_error(errno, FileOp::read);
-  *got = static_cast<std::size_t>(n);
-  return 0;
-}
-
 int File::write(const char* data, std::size_t size) {
   if (fd_ < 0) return kErrorInvalidHandle;
   if (int err = write_all(fd_, data, size)) return dos_error(err, FileOp::write);
-  return 0;
-}
-
-int File::rewind() {
-  if (fd_ < 0) return kErrorInvalidHandle;
-  if (::lseek(fd_, 0, SEEK_SET) < 0) return dos_error(errno, FileOp::read);
-  return 0;
-}
-
-int File::seek(std::uint64_t offset) {
-  if (fd_ < 0) return kErrorInvalidHandle;
-  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
-    return dos_error(EINVAL, FileOp::read);
-  }
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return dos_error(errno, FileOp::read);
-  return 0;
-}
-
-int File::close() {
-  if (fd_ < 0) return 0;
-  int fd = release();
-  // On Linux the descriptor is gone even when close() reports EINTR, so it is not retried.
-  if (::close(fd) != 0 && errno != EINTR) return dos_error(errno, FileOp::close);
   return 0;
 }
 

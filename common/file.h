@@ -2,10 +2,9 @@
 // for writing (replacing an existing file), read, write, start over, close.
 //
 // Every operation gives 0 on success or an error number (see dos_error()); the callers decide
-// whether a failure is a run-time stop.
+// whether a failure is a run-time stop. This header knows no system: file_posix.cpp and
+// file_win32.cpp hold what each system does, and nothing above them includes a system header.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,19 +17,33 @@
 
 namespace common {
 
+// The descriptors of the standard input, output and error, on every system.
+inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardOutput = 1;
+inline constexpr int kStandardError = 2;
+
+// Readies the process for the file services, first thing in every program (the start-up of
+// common/memory.h calls it): the standard handles pass their bytes unchanged (no CR added before
+// an LF, none dropped), and a write past the file-size limit fails with the disk-full error
+// rather than ending the program.
+void prepare_system();
+
 // Writes all `size` bytes of `data` to the descriptor `fd`, going on after partial and
-// interrupted writes. Gives 0, or the errno of the failure (ENOSPC when the descriptor takes
-// nothing). It needs no memory and is async-signal-safe.
+// interrupted writes. Gives 0, or the system's number of the failure (that of a full disk when
+// the descriptor takes nothing). It needs no memory and is async-signal-safe.
 int write_all(int fd, const char* data, std::size_t size);
 inline int write_all(int fd, std::string_view text) {
   return write_all(fd, text.data(), text.size());
 }
+// The system's words for a failure number of write_all(), e.g. "No space left on device".
+std::string system_error_text(int system_error);
 
-// What was being done when errno was set; it settles the number of errors that each operation
-// reports in its own way.
+// What was being done when the failure happened; it settles the number of errors that each
+// operation reports in its own way.
 enum class FileOp { open, create, read, write, close };
 
-// Maps errno after a failed operation to an error number:
+// Maps the system's number of a failed operation (errno on POSIX, GetLastError() on Windows) to
+// an error number, as dosbatch(7) lists them. On POSIX:
 //   ENOENT                          2 (3 when a folder on the path is missing)
 //   ENOTDIR, ENAMETOOLONG, ELOOP    3
 //   EMFILE, ENFILE                  4
@@ -40,13 +53,18 @@ enum class FileOp { open, create, read, write, close };
 //   ENOMEM                          8
 //   ENOSPC, EDQUOT, EFBIG           101
 //   anything else                   5 on open and create, 30 on read, 29 on write and close
+// Windows gives 2 to 6 and 8 as they are, and 101 for its two numbers of a full disk.
 // `path` is the file's name, used to tell 2 from 3; it may be empty.
-int dos_error(int errno_value, FileOp op, const std::string& path = {});
+int dos_error(int system_error, FileOp op, const std::string& path = {});
+// The error number of a failure that no system number settles: 5 on open and create, 30 on
+// read, 29 on write and close.
+int other_error(FileOp op);
 
-// The identity of a file: its device and inode, the same through every name and link of it.
+// The identity of a file, the same through every name and link of it: its device and inode on
+// POSIX, its volume's serial number and its file index on Windows.
 struct FileId {
-  dev_t device = 0;
-  ino_t inode = 0;
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
   friend bool operator==(const FileId&, const FileId&) = default;
 };
 
@@ -61,7 +79,8 @@ struct NamedFile {
   std::string name;
 };
 
-// An open file descriptor, closed when the object goes away.
+// An open file descriptor, closed when the object goes away. On Windows a descriptor is the
+// number of the file's handle, and 0, 1 and 2 are the standard handles.
 class File {
  public:
   File() = default;

@@ -1,10 +1,9 @@
 #include "common/memory.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <new>
 
+#include "common/file.h"
 #include "common/stop.h"
 
 namespace common {
@@ -24,13 +23,15 @@ void on_allocation_failure() {
     throw std::bad_alloc();
   }
   const Stop stop(kErrorNotEnoughMemory, kPlaceMemory);
-  ::_exit(clear_stop_program.empty() ? write_runtime_stop(stop, STDOUT_FILENO)
-                                     : write_clear_stop(clear_stop_program, stop, STDERR_FILENO));
+  std::_Exit(clear_stop_program.empty()
+                 ? write_runtime_stop(stop, kStandardOutput)
+                 : write_clear_stop(clear_stop_program, stop, kStandardError));
 }
 
 }  // namespace
 
 void prepare_runtime_stop() {
+  prepare_system();
   reserve = std::malloc(kReserveSize);
   std::set_new_handler(on_allocation_failure);
 }

@@ -1,7 +1,5 @@
 // puzzlegen: asks at the console for a text picture file and a puzzle size N, cuts the picture
 // into N x N pieces with fitting edge values, shuffles them and writes them to "puzzle.in".
-#include <unistd.h>
-
 #include <memory>
 #include <string_view>
 
@@ -38,8 +36,8 @@ puzzlegen::PictureName picture_name;
 // reported.
 int run(common::FolderFiles& files) {
   puzzlegen::Terminal terminal;
-  puzzlegen::AnsiScreen screen(STDOUT_FILENO);
-  puzzlegen::ConsoleSource console_input(STDIN_FILENO, terminal.edits_lines(), screen);
+  puzzlegen::ConsoleScreen screen(terminal);
+  puzzlegen::ConsoleSource console_input(terminal.input(), terminal.edits_lines(), screen);
   // A puzzle file that is the file the answers come from is refused, not emptied.
   files.add_standard_input();
   common::LineReader console(console_input);

@@ -1,5 +1,7 @@
-// The platform under the puzzle generator on Linux: the console on a terminal (ANSI screen
-// output, line input with its own editing, Ctrl-C as the break key) and the random generator.
+// The platform under the puzzle generator: the console (the screen on standard output, the lines
+// typed or piped on standard input, the break key) and the random generator. What is the same on
+// every system is in console.cpp; each system has a file of its own, platform_posix.cpp or
+// platform_win32.cpp, and this header names nothing of either.
 #pragma once
 
 #include <cstddef>
@@ -12,20 +14,42 @@
 
 namespace puzzlegen {
 
-inline constexpr int kBreakStatus = 255;  // exit status after Ctrl-C
+inline constexpr int kBreakStatus = 255;  // exit status after Ctrl-C or Ctrl-Break
 inline constexpr std::string_view kBreakEcho = "^C\r\n";
 inline constexpr std::size_t kMaxConsoleLine = 126;  // characters in one console line
+inline constexpr std::size_t kPlainLineWidth = 256;  // characters of a line the plain screen keeps
 
-// The terminal on standard input. While it exists, Ctrl-C (SIGINT) writes kBreakEcho to standard
-// output once and ends the program with kBreakStatus, unless the program was started with SIGINT
-// ignored (a background job of a shell without job control): it then stays ignored, as does
-// every other signal ignored at the start. When standard input is a terminal, its echo
-// and line editing are turned off, and its settings are put back at every exit: the destructor,
-// restore(), Ctrl-C, and every other signal whose default action ends the program, which then
-// ends it by that action (killed by the signal, with a core dump where the action makes one).
-// A job-control stop (Ctrl-Z, SIGTTIN, SIGTTOU) puts the settings back while the program is
-// stopped; when it goes on in the foreground (SIGCONT), its own are put on again. The program
-// changes the terminal only while it is in the foreground job. Only one may exist at a time.
+// Standard input as bytes: the keys as they are typed at a console, or the bytes of a pipe or a
+// file. Read failures are Stops naming "standard input"; 0 is the end of the input.
+class StandardInput : public common::Source {
+ public:
+  std::size_t read(char* buf, std::size_t cap) override;
+  // Standard input cannot start over; this does nothing.
+  void rewind() override {}
+};
+
+// Standard output as bytes. Write failures are Stops naming "standard output".
+class StandardOutput : public common::Sink {
+ public:
+  void write(const char* data, std::size_t size) override;
+  void write(std::string_view text) { write(text.data(), text.size()); }
+  // Standard output stays open for the run-time stop.
+  void close() override {}
+};
+
+// The console on standard input and standard output, taken for the run. While it exists the
+// break key (Ctrl-C, and Ctrl-Break where there is one) writes kBreakEcho to standard output once
+// and ends the program with kBreakStatus, unless the program was started with the break ignored.
+// When standard input is a console, its own echo and line editing are turned off (the program
+// edits the lines itself, see ConsoleSource), and its settings are put back at every way out: the
+// destructor, restore(), the break, and whatever else ends the program where the system lets a
+// program see it coming. Only one may exist at a time.
+//
+// On POSIX systems a terminal is the console. Every other signal whose default action ends the
+// program puts the terminal back and then ends it by that action; a signal ignored at the start
+// stays ignored. A job-control stop (Ctrl-Z, SIGTTIN, SIGTTOU) puts the settings back while the
+// program is stopped, and its own go back on once it runs in the foreground again (SIGCONT). The
+// program changes the terminal only while it is in the foreground job.
 class Terminal {
  public:
   Terminal();
@@ -33,31 +57,87 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // True when standard input is a terminal whose editing the program now does itself.
+  // True when standard input is a console whose editing the program now does itself.
   bool edits_lines() const { return edits_lines_; }
-  // Puts the terminal's settings back as they were.
+  // True when standard output is a screen that is cleared and drawn on: a terminal (but for one
+  // whose TERM is "dumb") or a Windows console. Otherwise the screen is written as plain lines.
+  bool draws() const { return draws_; }
+  // Standard input, for ConsoleSource.
+  StandardInput& input() { return input_; }
+  // Puts the console's settings back as they were.
   void restore();
 
  private:
   bool edits_lines_ = false;
+  bool draws_ = false;
+  StandardInput input_;
 };
 
-// Writes kBreakEcho once, puts the terminal back and ends the program with kBreakStatus.
+// Writes kBreakEcho once, puts the console back and ends the program with kBreakStatus.
 [[noreturn]] void console_break();
 
-// The screen on a file descriptor (standard output), by ANSI sequences. Write failures are Stops.
-class AnsiScreen : public Screen {
+// The screen as plain lines, for an output that is no screen (a file, a pipe, a dumb terminal):
+// no control sequence is written. Text written before the first clear or cursor move (the
+// prompts and the echo of the answers) passes unchanged. A clear ends a line that text has begun.
+// After it the screen keeps the line the cursor is on as a screen would show it, and writes it
+// out, without its trailing blanks and with CR LF, each time the cursor leaves it or moves back
+// over text written since the line was last written out, at a clear, and at finish(). So the
+// progress display becomes its title line and then one line per piece as the screen showed it.
+// A kept line holds kPlainLineWidth characters; text beyond is dropped. It needs no memory.
+class PlainScreen : public Screen {
  public:
-  explicit AnsiScreen(int fd) : fd_(fd) {}
+  explicit PlainScreen(common::Sink& out) : out_(out) {}
   void clear() override;
   void move_to(int column, int row) override;
   void write(std::string_view text) override;
+  // Writes out the line not yet written out.
+  void finish();
 
  private:
-  int fd_;
+  void put(std::string_view text) { out_.write(text.data(), text.size()); }
+  void write_out_line();
+
+  common::Sink& out_;
+  bool drawing_ = false;        // a clear or a move has come: lines are kept, not passed on
+  bool line_begun_ = false;     // before that: the output's last line has text and no line end yet
+  char line_[kPlainLineWidth];  // the line the cursor is on: line_length_ characters
+  std::size_t line_length_ = 0;
+  bool pending_ = false;  // text written on it since it was last written out
+  int column_ = 1;
+  int row_ = 1;
 };
 
-// The editing of one line typed at the terminal: Backspace (BS or DEL) removes the last
+// The screen on standard output: drawn on when the terminal draws(), plain lines otherwise (see
+// PlainScreen). Write failures are Stops. When the screen goes away the cursor is put at the
+// start of the line below the lowest line written since the last clear (a plain screen writes out
+// its last line instead), so that whatever comes next, the shell's prompt or a run-time stop,
+// starts on a line of its own.
+class ConsoleScreen : public Screen {
+ public:
+  explicit ConsoleScreen(const Terminal& terminal) : draws_(terminal.draws()) {}
+  ~ConsoleScreen() override;
+  ConsoleScreen(const ConsoleScreen&) = delete;
+  ConsoleScreen& operator=(const ConsoleScreen&) = delete;
+  void clear() override;
+  void move_to(int column, int row) override;
+  void write(std::string_view text) override;
+  // Ends the screen's use as the destructor does; a failure is a Stop.
+  void finish();
+
+ private:
+  // The system's own drawing (platform_posix.cpp, platform_win32.cpp).
+  void draw_clear();
+  void draw_move(int column, int row);
+
+  bool draws_;
+  StandardOutput out_;
+  PlainScreen plain_{out_};
+  int row_ = 1;         // the cursor's row
+  int lowest_row_ = 0;  // the lowest row with text since the last clear, 0 for none
+  bool finished_ = false;
+};
+
+// The editing of one line typed at the console: Backspace (BS or DEL) removes the last
 // character, Esc the whole line, Enter (CR or LF) ends it; at most kMaxConsoleLine characters,
 // further ones are refused. Ctrl-C is the break key.
 class LineEditor {
@@ -74,13 +154,15 @@ class LineEditor {
 };
 
 // The console's lines as a text for common::LineReader: every read() gives one line followed by
-// CR LF, so a reader that skips a line end never waits for the next line. On a terminal
-// (`edit_lines`) the line is edited and echoed by LineEditor. Otherwise (a pipe or a file) a line
-// ends at CR, LF or CR LF, its characters beyond kMaxConsoleLine are dropped, nothing is echoed,
-// and the line end written to the screen stands for the Enter. Read failures are Stops.
+// CR LF, so a reader that skips a line end never waits for the next line. With `edit_lines` (the
+// keys typed at a console) the line is edited and echoed by LineEditor, and a Ctrl-C among the
+// keys is the break. Otherwise (a pipe or a file) a line ends at CR, LF or CR LF, its characters
+// beyond kMaxConsoleLine are dropped, nothing is echoed, and the line end written to the screen
+// stands for the Enter. A last line without its line end is a line all the same. Read failures
+// are Stops.
 class ConsoleSource : public common::Source {
  public:
-  ConsoleSource(int fd, bool edit_lines, Screen& screen);
+  ConsoleSource(common::Source& keys, bool edit_lines, Screen& screen);
   std::size_t read(char* buf, std::size_t cap) override;
   // A console cannot start over; this does nothing.
   void rewind() override {}
@@ -90,7 +172,7 @@ class ConsoleSource : public common::Source {
   bool edit_line();
   bool split_line();
 
-  int fd_;
+  common::Source& keys_;
   bool edit_lines_;
   Screen& screen_;
   LineEditor editor_;

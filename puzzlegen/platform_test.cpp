@@ -1,12 +1,12 @@
 #include "puzzlegen/platform.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
 
 #include "common/line_reader.h"
+#include "common/testing/memory.h"
 #include "puzzlegen/puzzlegen.h"
 #include "puzzlegen/screen_emulator.h"
 
@@ -47,18 +47,13 @@ const EditCase kEditCases[] = {
 TEST(ConsoleLineEditing, Table) {
   for (const EditCase& c : kEditCases) {
     SCOPED_TRACE(c.name);
-    int keys[2];
-    ASSERT_EQ(::pipe(keys), 0);
-    ASSERT_EQ(::write(keys[1], c.keys.data(), c.keys.size()), static_cast<ssize_t>(c.keys.size()));
-    ::close(keys[1]);
-
+    common::testing::MemorySource keys(c.keys);
     puzzlegen::testing::RecordingScreen screen;
-    puzzlegen::ConsoleSource typed(keys[0], /*edit_lines=*/true, screen);
+    puzzlegen::ConsoleSource typed(keys, /*edit_lines=*/true, screen);
     common::LineReader console(typed);
     puzzlegen::PictureName name{};
     auto puzzle = std::make_unique<puzzlegen::Puzzle>();
     puzzlegen::run_dialogue(console, screen, name, *puzzle);
-    ::close(keys[0]);
 
     EXPECT_EQ(name.view(), c.picture_name);
     EXPECT_EQ(puzzle->puzzle_size, c.size);

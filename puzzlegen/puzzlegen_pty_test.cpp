@@ -44,6 +44,7 @@ enum class JobControl { on, off };
 struct Start {
   JobControl job_control = JobControl::on;
   int ignored_signal = 0;
+  const char* term = "xterm";  // TERM in the program's environment
 };
 
 // One run of the program on a pseudo-terminal, in a scratch folder with a picture file, started by
@@ -219,6 +220,7 @@ class PtyRun {
     std::string options = asan != nullptr ? std::string(asan) + ":" : std::string();
     options += "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
     ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+    ::setenv("TERM", start_.term, 1);
     if (::chdir(dir_.c_str()) != 0) ::_exit(126);
     char* argv[] = {const_cast<char*>(PUZZLEGEN_PATH), nullptr};
     ::execv(argv[0], argv);
@@ -305,6 +307,9 @@ TEST(PuzzlegenPty, EditedAnswersAndProgressDisplay) {
   EXPECT_EQ(screen.row(1), "Generating puzzle:  row 2    col 2");
   for (int row = 2; row <= ScreenEmulator::kRows; ++row)
     EXPECT_EQ(screen.row(row), "");
+  // The cursor ends below the display, where the shell's prompt comes.
+  EXPECT_EQ(screen.cursor_row(), 2);
+  EXPECT_EQ(screen.cursor_column(), 1);
 
   EXPECT_EQ(run.file("puzzle.in").substr(0, 7), "2 1 2\r\n");
   EXPECT_TRUE(same_settings(run.before, run.after));
@@ -366,7 +371,8 @@ TEST(PuzzlegenPty, RuntimeStopRestoresTheTerminal) {
   EXPECT_TRUE(same_settings(run.before, run.after));
 }
 
-// Every signal the program can catch whose default action ends it, SIGINT (the break) aside.
+// Every signal the program can catch whose default action ends it, SIGINT (the break) aside, and
+// SIGXFSZ, which every program ignores (a write past the file-size limit is error 101).
 struct FatalSignal {
   int number;
   std::string name;
@@ -374,13 +380,13 @@ struct FatalSignal {
 
 std::vector<FatalSignal> fatal_signals() {
   std::vector<FatalSignal> signals = {
-      {SIGHUP, "SIGHUP"},   {SIGQUIT, "SIGQUIT"},     {SIGILL, "SIGILL"},
-      {SIGTRAP, "SIGTRAP"}, {SIGABRT, "SIGABRT"},     {SIGBUS, "SIGBUS"},
-      {SIGFPE, "SIGFPE"},   {SIGUSR1, "SIGUSR1"},     {SIGSEGV, "SIGSEGV"},
-      {SIGUSR2, "SIGUSR2"}, {SIGPIPE, "SIGPIPE"},     {SIGALRM, "SIGALRM"},
-      {SIGTERM, "SIGTERM"}, {SIGSTKFLT, "SIGSTKFLT"}, {SIGXCPU, "SIGXCPU"},
-      {SIGXFSZ, "SIGXFSZ"}, {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},
-      {SIGIO, "SIGIO"},     {SIGPWR, "SIGPWR"},       {SIGSYS, "SIGSYS"},
+      {SIGHUP, "SIGHUP"},       {SIGQUIT, "SIGQUIT"},     {SIGILL, "SIGILL"},
+      {SIGTRAP, "SIGTRAP"},     {SIGABRT, "SIGABRT"},     {SIGBUS, "SIGBUS"},
+      {SIGFPE, "SIGFPE"},       {SIGUSR1, "SIGUSR1"},     {SIGSEGV, "SIGSEGV"},
+      {SIGUSR2, "SIGUSR2"},     {SIGPIPE, "SIGPIPE"},     {SIGALRM, "SIGALRM"},
+      {SIGTERM, "SIGTERM"},     {SIGSTKFLT, "SIGSTKFLT"}, {SIGXCPU, "SIGXCPU"},
+      {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},     {SIGIO, "SIGIO"},
+      {SIGPWR, "SIGPWR"},       {SIGSYS, "SIGSYS"},
   };
   for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
     signals.push_back({number, "SIGRTMIN_plus_" + std::to_string(number - SIGRTMIN)});

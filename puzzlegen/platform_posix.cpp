@@ -1,26 +1,22 @@
-#include "puzzlegen/platform.h"
-
-#include <sys/time.h>
+// The console on POSIX systems: a terminal through termios, drawn on by ANSI sequences, with
+// SIGINT as the break key and the terminal put back at every signal that stops or ends the
+// program.
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/file.h"
 #include "common/stop.h"
+#include "puzzlegen/platform.h"
 
 namespace puzzlegen {
 
 namespace {
-
-constexpr unsigned char kCtrlC = 3;
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kDelete = 127;
-constexpr unsigned char kEscape = 27;
 
 // What the signal handlers need: the settings to put back and the program's own, whether the
 // program wants its own settings on the terminal, whether they are on it now, and whether the
@@ -192,6 +188,8 @@ void console_break() {
 
 Terminal::Terminal() {
   install_unless_ignored(SIGINT, on_interrupt, 0);
+  const char* term = std::getenv("TERM");
+  draws_ = ::isatty(STDOUT_FILENO) && !(term != nullptr && std::strcmp(term, "dumb") == 0);
   if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &saved_settings) != 0) return;
   editing_settings = saved_settings;
   editing_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -226,139 +224,30 @@ void Terminal::restore() {
   put_back_settings();
 }
 
-void AnsiScreen::clear() {
-  write("\x1b[H\x1b[2J");
+std::size_t StandardInput::read(char* buf, std::size_t cap) {
+  ssize_t n;
+  do {
+    n = ::read(STDIN_FILENO, buf, cap);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) stop_on_errno(common::FileOp::read, "standard input", common::kPlaceRead);
+  return static_cast<std::size_t>(n);
 }
 
-void AnsiScreen::move_to(int column, int row) {
-  char sequence[32];
-  int n = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
-  write(std::string_view(sequence, static_cast<std::size_t>(n)));
-}
-
-void AnsiScreen::write(std::string_view text) {
-  if (int err = common::write_all(fd_, text)) {
+void StandardOutput::write(const char* data, std::size_t size) {
+  if (int err = common::write_all(STDOUT_FILENO, data, size)) {
     throw common::Stop(common::dos_error(err, common::FileOp::write), common::kPlaceWrite,
                        "standard output");
   }
 }
 
-LineEditor::Key LineEditor::take(unsigned char key, std::string& echo) {
-  switch (key) {
-    case common::kCR:
-    case common::kLF:
-      echo += "\r\n";
-      return Key::enter;
-    case kCtrlC:
-      return Key::interrupt;
-    case kBackspace:
-    case kDelete:
-      if (length_ > 0) {
-        --length_;
-        echo += "\b \b";
-      }
-      return Key::editing;
-    case kEscape:
-      echo.append(length_, '\b');
-      echo.append(length_, ' ');
-      echo.append(length_, '\b');
-      length_ = 0;
-      return Key::editing;
-    default:
-      if (length_ < kMaxConsoleLine) {
-        chars_[length_++] = static_cast<char>(key);
-        echo += static_cast<char>(key);
-      }
-      return Key::editing;
-  }
+// A terminal is drawn on by ANSI sequences.
+void ConsoleScreen::draw_clear() {
+  out_.write("\x1b[H\x1b[2J");
 }
 
-ConsoleSource::ConsoleSource(int fd, bool edit_lines, Screen& screen)
-    : fd_(fd), edit_lines_(edit_lines), screen_(screen) {}
-
-bool ConsoleSource::next_byte(unsigned char& c) {
-  if (input_pos_ == input_len_) {
-    if (input_ended_) return false;
-    ssize_t n;
-    do {
-      n = ::read(fd_, input_, sizeof input_);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) stop_on_errno(common::FileOp::read, "standard input", common::kPlaceRead);
-    if (n == 0) {
-      input_ended_ = true;
-      return false;
-    }
-    input_pos_ = 0;
-    input_len_ = static_cast<std::size_t>(n);
-  }
-  c = static_cast<unsigned char>(input_[input_pos_++]);
-  return true;
+void ConsoleScreen::draw_move(int column, int row) {
+  char sequence[32];
+  int n = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
+  out_.write(std::string_view(sequence, static_cast<std::size_t>(n)));
 }
-
-bool ConsoleSource::edit_line() {
-  editor_.clear();
-  std::string echo;
-  unsigned char key;
-  for (;;) {
-    if (!next_byte(key)) break;
-    echo.clear();
-    LineEditor::Key result = editor_.take(key, echo);
-    if (result == LineEditor::Key::interrupt) console_break();
-    screen_.write(echo);
-    if (result == LineEditor::Key::enter) break;
-  }
-  std::string_view line = editor_.line();
-  if (input_ended_ && line.empty()) return false;  // nothing was typed before the end
-  std::memcpy(line_, line.data(), line.size());
-  line_len_ = line.size();
-  return true;
-}
-
-bool ConsoleSource::split_line() {
-  line_len_ = 0;
-  unsigned char c;
-  bool any = false;
-  while (next_byte(c)) {
-    if (after_cr_) {
-      after_cr_ = false;
-      if (c == common::kLF) continue;
-    }
-    any = true;
-    if (c == common::kCR) {
-      after_cr_ = true;
-      break;
-    }
-    if (c == common::kLF) break;
-    if (line_len_ < kMaxConsoleLine) line_[line_len_++] = static_cast<char>(c);
-  }
-  if (!any) return false;
-  screen_.write("\r\n");
-  return true;
-}
-
-std::size_t ConsoleSource::read(char* buf, std::size_t cap) {
-  if (line_pos_ == line_len_) {
-    if (!(edit_lines_ ? edit_line() : split_line())) return 0;
-    line_[line_len_++] = static_cast<char>(common::kCR);
-    line_[line_len_++] = static_cast<char>(common::kLF);
-    line_pos_ = 0;
-  }
-  std::size_t n = std::min(cap, line_len_ - line_pos_);
-  std::memcpy(buf, line_ + line_pos_, n);
-  line_pos_ += n;
-  return n;
-}
-
-ClockRandom::ClockRandom() {
-  struct timeval now;
-  ::gettimeofday(&now, nullptr);
-  std::seed_seq seed{static_cast<unsigned>(now.tv_sec), static_cast<unsigned>(now.tv_usec)};
-  engine_.seed(seed);
-}
-
-int ClockRandom::random_below(int n) {
-  if (n < 1) return 0;
-  return std::uniform_int_distribution<int>(0, n - 1)(engine_);
-}
-
 }  // namespace puzzlegen

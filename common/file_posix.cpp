@@ -1,0 +1,202 @@
+// The file services on POSIX systems: descriptors, errno, and a file's identity by its device and
+// inode.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "common/file.h"
+#include "common/stop.h"
+
+namespace common {
+
+void prepare_system() {
+  // A write past the file-size limit then fails with EFBIG, error 101 like a full disk, instead
+  // of ending the program by the signal's default action with the finished lines unwritten.
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+std::string system_error_text(int system_error) {
+  return std::strerror(system_error);
+}
+
+int write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+namespace {
+
+FileId identity_of(const struct stat& st) {
+  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// True when the folder that would hold `path` exists and is a folder.
+bool parent_folder_exists(const std::string& path) {
+  std::string::size_type slash = path.find_last_of('/');
+  if (slash == std::string::npos) return true;  // the current folder
+  std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st;
+  return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int dos_error(int system_error, FileOp op, const std::string& path) {
+  switch (system_error) {
+    case ENOENT:
+      if (op == FileOp::open || op == FileOp::create) {
+        return parent_folder_exists(path) ? kErrorFileNotFound : kErrorPathNotFound;
+      }
+      return kErrorFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kErrorPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kErrorTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EBUSY:
+      return kErrorAccessDenied;
+    case EBADF:
+      return kErrorInvalidHandle;
+    case ENOMEM:
+      return kErrorNotEnoughMemory;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kErrorDiskFull;
+    default:
+      return other_error(op);
+  }
+}
+
+int File::open_read(const std::string& path, File* out) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return dos_error(errno, FileOp::open, path);
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return kErrorAccessDenied;
+  }
+  *out = File(fd);
+  return 0;
+}
+
+int File::create(const std::string& path, File* out) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return dos_error(errno, FileOp::create, path);
+  *out = File(fd);
+  return 0;
+}
+
+int File::create_apart(const std::string& path, std::span<const NamedFile> inputs, File* out,
+                       const NamedFile** same) {
+  *same = nullptr;
+  // Opened without O_TRUNC: the file is emptied only after it is known to be no input.
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return dos_error(errno, FileOp::create, path);
+  File file(fd);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return dos_error(errno, FileOp::create, path);
+  const FileId id = identity_of(st);
+  for (const NamedFile& input : inputs) {
+    if (input.id == id) {
+      *same = &input;
+      return kErrorAccessDenied;
+    }
+  }
+  // Only a regular file has a length to cut, as O_TRUNC would leave a device or a pipe alone. An
+  // empty one, a new one say, is left as it is: cutting it would gain nothing, and some file
+  // systems then write the file's whole contents out at its close.
+  if (S_ISREG(st.st_mode) && st.st_size != 0) {
+    int result;
+    do {
+      result = ::ftruncate(fd, 0);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) return dos_error(errno, FileOp::create, path);
+  }
+  *out = std::move(file);
+  return 0;
+}
+
+std::optional<FileId> File::identity() const {
+  return descriptor_identity(fd_);
+}
+
+std::optional<FileId> descriptor_identity(int fd) {
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0) return std::nullopt;
+  return identity_of(st);
+}
+
+std::optional<FileId> path_identity(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return identity_of(st);
+}
+
+int File::read(char* buf, std::size_t cap, std::size_t* got) {
+  *got = 0;
+  if (fd_ < 0) return kErrorInvalidHandle;
+  ssize_t n;
+  do {
+    n = ::read(fd_, buf, cap);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return dos_error(errno, FileOp::read);
+  *got = static_cast<std::size_t>(n);
+  return 0;
+}
+
+int File::rewind() {
+  if (fd_ < 0) return kErrorInvalidHandle;
+  if (::lseek(fd_, 0, SEEK_SET) < 0) return dos_error(errno, FileOp::read);
+  return 0;
+}
+
+int File::seek(std::uint64_t offset) {
+  if (fd_ < 0) return kErrorInvalidHandle;
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    return dos_error(EINVAL, FileOp::read);
+  }
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return dos_error(errno, FileOp::read);
+  return 0;
+}
+
+int File::close() {
+  if (fd_ < 0) return 0;
+  int fd = release();
+  // On Linux the descriptor is gone even when close() reports EINTR, so it is not retried.
+  if (::close(fd) != 0 && errno != EINTR) return dos_error(errno, FileOp::close);
+  return 0;
+}
+
+}  // namespace common
