@@ -12,7 +12,7 @@
 #include "common/stop.h"
 #include "common/stream.h"
 #include "common/testing/expect_stop.h"
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 #include "common/testing/trickle_source.h"
 #include "common/text_writer.h"
 
