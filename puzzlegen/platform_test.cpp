@@ -42,6 +42,7 @@ const EditCase kEditCases[] = {
      "pic", 7, "pic\r\n", "\r\n\r\n7\r\n"},
     {"an edited size", "p\r12\b3\r", "p", 13, "p\r\n", "12\b \b3\r\n"},
     {"the input ends before the size", "pic\r", "pic", 0, "pic\r\n", ""},
+    {"a line typed without Enter before the end is an answer", "pic", "pic", 0, "pic", ""},
 };
 
 TEST(ConsoleLineEditing, Table) {

@@ -40,11 +40,13 @@ bool program_settings(const termios& t) {
 
 enum class JobControl { on, off };
 
-// How the shell starts the program: as a job of its own or not, and with one signal ignored.
+// How the shell starts the program: as a job of its own or not, with one signal ignored, with
+// the terminal's signal keys on or off (`stty -isig`), and its TERM.
 struct Start {
   JobControl job_control = JobControl::on;
   int ignored_signal = 0;
-  const char* term = "xterm";  // TERM in the program's environment
+  bool signal_keys = true;
+  const char* term = "xterm";
 };
 
 // One run of the program on a pseudo-terminal, in a scratch folder with a picture file, started by
@@ -65,6 +67,10 @@ class PtyRun {
       throw std::runtime_error("openpty failed");
     }
     ::tcgetattr(slave_, &before);
+    if (!start.signal_keys) {
+      before.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+      ::tcsetattr(slave_, TCSANOW, &before);
+    }
     int events[2], commands[2];
     if (::pipe(events) != 0 || ::pipe(commands) != 0) throw std::runtime_error("pipe failed");
     shell_ = ::fork();
@@ -338,10 +344,13 @@ TEST(PuzzlegenPty, CtrlCEndsWith255AndRestoresTheTerminal) {
   struct Case {
     const char* name;
     std::string before_break;  // answers typed before Ctrl-C
-  } cases[] = {{"at the file prompt", ""}, {"in the middle of the size", "pic.txt\r12"}};
+    bool signal_keys;          // off: Ctrl-C reaches the program as a byte, not as SIGINT
+  } cases[] = {{"at the file prompt", "", true},
+               {"in the middle of the size", "pic.txt\r12", true},
+               {"as a byte, the terminal's signal keys off", "pic.txt\r12", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PtyRun run("AB\r\n");
+    PtyRun run("AB\r\n", {.signal_keys = c.signal_keys});
     ASSERT_TRUE(run.wait_for(kFilePrompt));
     run.type(c.before_break);
     if (!c.before_break.empty()) {
@@ -429,10 +438,14 @@ TEST(PuzzlegenPty, StopAndResume) {
     std::string stop_key;  // typed to stop the program; when empty, `stop_signal` is sent
     int stop_signal;
     bool via_background;  // `bg` first: the program stops again at its read, leaving the terminal
+    int stops;            // times stopped and brought back
   } cases[] = {
-      {"Ctrl-Z, fg", "\x1a", SIGTSTP, false}, {"Ctrl-Z, bg, fg", "\x1a", SIGTSTP, true},
-      {"SIGTTIN, fg", "", SIGTTIN, false},    {"SIGTTOU, fg", "", SIGTTOU, false},
-      {"SIGSTOP, fg", "", SIGSTOP, false},
+      {"Ctrl-Z, fg", "\x1a", SIGTSTP, false, 1},
+      {"Ctrl-Z, bg, fg", "\x1a", SIGTSTP, true, 1},
+      {"Ctrl-Z, fg, twice", "\x1a", SIGTSTP, false, 2},
+      {"SIGTTIN, fg", "", SIGTTIN, false, 1},
+      {"SIGTTOU, fg", "", SIGTTOU, false, 1},
+      {"SIGSTOP, fg", "", SIGSTOP, false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -440,28 +453,31 @@ TEST(PuzzlegenPty, StopAndResume) {
     ASSERT_TRUE(run.wait_for(kFilePrompt));
     run.type("pi");
     ASSERT_TRUE(run.wait_for(kFilePrompt + "pi"));
-    if (c.stop_key.empty()) {
-      run.signal(c.stop_signal);
-    } else {
-      run.type(c.stop_key);
+    for (int stop = 1; stop <= c.stops; ++stop) {
+      SCOPED_TRACE("stop " + std::to_string(stop));
+      if (c.stop_key.empty()) {
+        run.signal(c.stop_signal);
+      } else {
+        run.type(c.stop_key);
+      }
+      ASSERT_EQ(run.wait_stop(), c.stop_signal);
+      if (c.stop_signal == SIGSTOP) {
+        ASSERT_TRUE(program_settings(run.settings())) << "nothing can run at this stop";
+      } else {
+        EXPECT_TRUE(same_settings(run.before, run.settings())) << "put back while stopped";
+      }
+      // While the job is stopped the shell has settings of its own on the terminal.
+      termios shell = run.before;
+      shell.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      run.set_settings(shell);
+      if (c.via_background) {
+        run.bg();
+        ASSERT_EQ(run.wait_stop(), SIGTTIN);
+        EXPECT_TRUE(same_settings(shell, run.settings())) << "left alone from the background";
+      }
+      run.fg();
+      ASSERT_TRUE(run.wait_settings(program_settings));
     }
-    ASSERT_EQ(run.wait_stop(), c.stop_signal);
-    if (c.stop_signal == SIGSTOP) {
-      ASSERT_TRUE(program_settings(run.settings())) << "nothing can run at this stop";
-    } else {
-      EXPECT_TRUE(same_settings(run.before, run.settings())) << "put back while stopped";
-    }
-    // While the job is stopped the shell has settings of its own on the terminal.
-    termios shell = run.before;
-    shell.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    run.set_settings(shell);
-    if (c.via_background) {
-      run.bg();
-      ASSERT_EQ(run.wait_stop(), SIGTTIN);
-      EXPECT_TRUE(same_settings(shell, run.settings())) << "left alone from the background";
-    }
-    run.fg();
-    ASSERT_TRUE(run.wait_settings(program_settings));
     std::size_t resumed = run.output.size();
     run.type("c.txt");
     ASSERT_TRUE(run.wait_for("c.txt", resumed));
