@@ -321,6 +321,31 @@ TEST(PuzzlegenPty, EditedAnswersAndProgressDisplay) {
   EXPECT_TRUE(same_settings(run.before, run.after));
 }
 
+// A terminal whose TERM is "dumb" gets no control sequence: the dialogue as it is typed, then the
+// progress display as plain lines, and the cursor on the line below them.
+TEST(PuzzlegenPty, DumbTerminalGetsPlainLines) {
+  PtyRun run("ABCD\r\nEFGH\r\n", {.term = "dumb"});
+  ASSERT_TRUE(run.wait_for(kFilePrompt));
+  run.type("pic.tq\x7fxt\r");
+  ASSERT_TRUE(run.wait_for(kSizePrompt));
+  run.type("2\r");
+  EXPECT_EQ(run.wait_exit(), 0);
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+  ScreenEmulator screen;
+  screen.feed(run.output);
+  const char* rows[] = {
+      "What is the puzzle file? pic.txt",   "What is the puzzle size? 2",
+      "Generating puzzle:  row      col",   "Generating puzzle:  row 1    col 1",
+      "Generating puzzle:  row 1    col 2", "Generating puzzle:  row 2    col 1",
+      "Generating puzzle:  row 2    col 2", "",
+  };
+  for (int row = 1; row <= 8; ++row)
+    EXPECT_EQ(screen.row(row), rows[row - 1]) << "row " << row;
+  EXPECT_EQ(screen.cursor_row(), 8);
+  EXPECT_EQ(screen.cursor_column(), 1);
+  EXPECT_TRUE(same_settings(run.before, run.after));
+}
+
 TEST(PuzzlegenPty, LinesHoldAtMost126Characters) {
   std::string picture_name = "pic.txt" + std::string(119, 'z');  // 126 characters
   PtyRun run("AB\r\n");
