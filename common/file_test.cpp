@@ -1,12 +1,12 @@
 #include "common/file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "common/stop.h"
@@ -25,9 +25,10 @@ using common::testing::stops_with;
 class FileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "filetest.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    std::random_device random;
+    do {
+      dir_ = fs::temp_directory_path() / ("filetest." + std::to_string(random()));
+    } while (!fs::create_directory(dir_));
     std::ofstream(dir_ / "plain") << "text";
     fs::create_directory(dir_ / "folder");
   }
@@ -71,11 +72,21 @@ TEST_F(FileTest, CreateReplacesAnExistingFile) {
   EXPECT_EQ(content, "ab");
 }
 
+#ifdef _WIN32
+constexpr const char* kNullDevice = "NUL";
+#else
+constexpr const char* kNullDevice = "/dev/null";
+#endif
+
 TEST_F(FileTest, CreateApartNeverEmptiesAnInput) {
   std::ofstream(dir_ / "other") << "other text";
-  fs::create_symlink("plain", dir_ / "soft");
   fs::create_hard_link(dir_ / "plain", dir_ / "hard");
-  fs::create_symlink("/dev/null", dir_ / "null");
+#ifdef _WIN32
+  // The run-time library makes no symbolic links on Windows: "soft" is one more hard link there.
+  fs::create_hard_link(dir_ / "plain", dir_ / "soft");
+#else
+  fs::create_symlink("plain", dir_ / "soft");
+#endif
   File input;
   ASSERT_EQ(File::open_read(path("plain"), &input), 0);
   // The first input has no identity and matches nothing; the second is "plain".
@@ -94,10 +105,10 @@ TEST_F(FileTest, CreateApartNeverEmptiesAnInput) {
     EXPECT_EQ(fs::file_size(dir_ / "plain"), 4u) << name;
   }
   // Any other file is created or emptied as create() does, a device left as it is.
-  for (const char* name : {"other", "new", "null"}) {
+  for (const std::string& name : {path("other"), path("new"), std::string(kNullDevice)}) {
     File out;
     const common::NamedFile* same = &inputs[0];
-    ASSERT_EQ(File::create_apart(path(name), inputs, &out, &same), 0) << name;
+    ASSERT_EQ(File::create_apart(name, inputs, &out, &same), 0) << name;
     EXPECT_EQ(same, nullptr) << name;
     EXPECT_EQ(out.write("ab", 2), 0) << name;
     EXPECT_EQ(out.close(), 0) << name;
@@ -150,6 +161,17 @@ TEST_F(FileTest, SeekGoesToAByteOfAnySource) {
   }
 }
 
+// A close that fails is reported: here the descriptor was closed behind the file's back.
+TEST_F(FileTest, FailingCloseIsReported) {
+  File file;
+  ASSERT_EQ(File::open_read(path("plain"), &file), 0);
+  File twin(file.fd());
+  ASSERT_EQ(twin.close(), 0);
+  EXPECT_EQ(file.close(), common::kErrorInvalidHandle);
+  EXPECT_FALSE(file.is_open());
+}
+
+#ifndef _WIN32
 TEST_F(FileTest, FullDiskIsError101) {
   fs::create_symlink("/dev/full", dir_ / "full");
   common::FileSink sink(path("full"));
@@ -159,6 +181,7 @@ TEST_F(FileTest, FullDiskIsError101) {
   EXPECT_TRUE(stops_with([&] { out.close(); }, common::kErrorDiskFull, common::kPlaceWrite, &stop));
   EXPECT_EQ(stop->file(), path("full"));
 }
+#endif
 
 TEST_F(FileTest, StreamsStopNamingTheFile) {
   std::optional<common::Stop> stop;
@@ -168,6 +191,7 @@ TEST_F(FileTest, StreamsStopNamingTheFile) {
   EXPECT_TRUE(stops_with([&] { common::FileSink sink(path("folder")); }, 5, common::kPlaceCreate));
 }
 
+#ifndef _WIN32
 TEST(DosError, Mapping) {
   using common::FileOp;
   struct Case {
@@ -186,5 +210,33 @@ TEST(DosError, Mapping) {
     EXPECT_EQ(common::dos_error(c.errno_value, c.op), c.expected) << "errno " << c.errno_value;
   }
 }
+#else
+TEST(DosError, Mapping) {
+  using common::FileOp;
+  struct Case {
+    int system_error;  // a number of GetLastError()
+    FileOp op;
+    int expected;
+  } cases[] = {
+      {2, FileOp::open, 2},       // ERROR_FILE_NOT_FOUND
+      {3, FileOp::create, 3},     // ERROR_PATH_NOT_FOUND
+      {206, FileOp::open, 3},     // ERROR_FILENAME_EXCED_RANGE
+      {4, FileOp::open, 4},       // ERROR_TOO_MANY_OPEN_FILES
+      {5, FileOp::create, 5},     // ERROR_ACCESS_DENIED
+      {32, FileOp::create, 5},    // ERROR_SHARING_VIOLATION
+      {19, FileOp::write, 5},     // ERROR_WRITE_PROTECT
+      {6, FileOp::close, 6},      // ERROR_INVALID_HANDLE
+      {8, FileOp::read, 8},       // ERROR_NOT_ENOUGH_MEMORY
+      {112, FileOp::write, 101},  // ERROR_DISK_FULL
+      {39, FileOp::close, 101},   // ERROR_HANDLE_DISK_FULL
+      {123, FileOp::open, 123},   // ERROR_INVALID_NAME, kept as the system's own
+      {123, FileOp::read, 30},   {1117, FileOp::open, 5},  // ERROR_IO_DEVICE
+      {1117, FileOp::read, 30},  {1117, FileOp::write, 29},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(common::dos_error(c.system_error, c.op), c.expected) << "error " << c.system_error;
+  }
+}
+#endif
 
 }  // namespace
