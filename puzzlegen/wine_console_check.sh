@@ -2,7 +2,8 @@
 # puzzlegen.exe at a console under Wine: each case starts it in a tmux pane of its own (80 x 25),
 # types keys into the pane and reads back what the pane shows: the edited answers (Backspace,
 # Esc, Enter, at most 126 characters), the progress display with the cursor below it, and
-# Ctrl-C, which writes ^C and ends the program with status 255.
+# Ctrl-C, which writes ^C and ends the program with status 255. A last case pipes the answers
+# in and takes the screen into a file: the bytes the Linux build writes.
 #
 # Usage: bash puzzlegen/wine_console_check.sh PATH/TO/puzzlegen.exe
 # Needs wine and tmux; Wine's own prefix (WINEPREFIX, or ~/.wine) is used and made if missing.
@@ -101,8 +102,28 @@ ctrl_c() {
   [ ! -e "$folder/puzzle.in" ] || fail "puzzle.in was made"
 }
 
+# The answers piped in and the screen a file: the bytes of the Linux build, CR LF written once.
+piped() {
+  local folder="$scratch/piped" status=0 problem=""
+  mkdir "$folder"
+  printf 'ABCD\r\nEFGH\r\n' > "$folder/pic.txt"
+  (cd "$folder" && printf 'pic.txt\n1\n' | wine "$exe" > screen.txt) || status=$?
+  [ "$status" -eq 0 ] || problem="$problem, status $status"
+  cmp -s "$folder/screen.txt" <(printf '%s\r\n' "What is the puzzle file? " \
+    "What is the puzzle size? " "Generating puzzle:  row      col" \
+    "Generating puzzle:  row 1    col 1") || problem="$problem, the screen differs"
+  cmp -s "$folder/puzzle.in" <(printf '%s\r\n' "1 2 4" ABCD EFGH "0 0 0 0" "") ||
+    problem="$problem, puzzle.in differs"
+  if [ -n "$problem" ]; then
+    echo "wine console: piped: ${problem#, }" >&2
+    od -c "$folder/screen.txt" | sed 's/^/  | /' >&2
+    failures=$((failures + 1))
+  fi
+}
+
 edited
 long_line
 ctrl_c
+piped
 [ "$failures" -eq 0 ] || exit 1
-echo "wine console: typing, Backspace, Esc, Enter, 126 characters, Ctrl-C: as on a terminal"
+echo "wine console: typing, Backspace, Esc, Enter, 126 characters, Ctrl-C, piped answers: as on Linux"
