@@ -105,6 +105,7 @@ ConsoleScreen::~ConsoleScreen() {
 void ConsoleScreen::clear() {
   if (!draws_) return plain_.clear();
   draw_clear();
+  placed_ = true;
   row_ = 1;
   lowest_row_ = 0;
 }
@@ -112,12 +113,14 @@ void ConsoleScreen::clear() {
 void ConsoleScreen::move_to(int column, int row) {
   if (!draws_) return plain_.move_to(column, row);
   draw_move(column, row);
+  placed_ = true;
   row_ = row;
 }
 
 void ConsoleScreen::write(std::string_view text) {
   if (!draws_) return plain_.write(text);
   out_.write(text);
+  if (!placed_) return;
   for (char ch : text) {
     if (ch == static_cast<char>(common::kLF)) {
       ++row_;

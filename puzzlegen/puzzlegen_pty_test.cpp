@@ -401,7 +401,12 @@ TEST(PuzzlegenPty, RuntimeStopRestoresTheTerminal) {
   ASSERT_TRUE(run.wait_for(kSizePrompt));
   run.type("4x\r");
   EXPECT_EQ(run.wait_exit(), 106);
-  EXPECT_NE(run.output.find("Runtime error 106 at 0002:0001."), std::string::npos);
+  // Started on row 5, below the shell's earlier lines: the stop comes below the dialogue.
+  ScreenEmulator screen;
+  screen.feed("\r\n\r\n\r\n\r\n" + run.output);
+  EXPECT_EQ(screen.row(5), kFilePrompt + "pic.txt");
+  EXPECT_EQ(screen.row(6), kSizePrompt + "4x");
+  EXPECT_EQ(screen.row(7), "Runtime error 106 at 0002:0001.");
   EXPECT_TRUE(same_settings(run.before, run.after));
 }
 

@@ -2,14 +2,17 @@
 # puzzlegen.exe at a console under Wine: each case starts it in a tmux pane of its own (80 x 25),
 # types keys into the pane and reads back what the pane shows: the edited answers (Backspace,
 # Esc, Enter, at most 126 characters), the progress display with the cursor below it, and
-# Ctrl-C, which writes ^C and ends the program with status 255. A last case pipes the answers
-# in and takes the screen into a file: the bytes the Linux build writes.
+# Ctrl-C, which writes ^C and ends the program with status 255. With console_mode_probe.exe, a
+# batch line shows the console's modes before and after a run that ends at a run-time stop: the
+# same. A last case pipes the answers in and takes the screen into a file: the bytes the Linux
+# build writes.
 #
-# Usage: bash puzzlegen/wine_console_check.sh PATH/TO/puzzlegen.exe
+# Usage: bash puzzlegen/wine_console_check.sh PATH/TO/puzzlegen.exe [PATH/TO/console_mode_probe.exe]
 # Needs wine and tmux; Wine's own prefix (WINEPREFIX, or ~/.wine) is used and made if missing.
 set -euo pipefail
 
 exe=$(realpath "$1")
+probe=${2:+$(realpath "$2")}
 socket="puzzlegen-console-$$"
 scratch=$(mktemp -d)
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
@@ -42,14 +45,16 @@ keys() {
   sleep 0.3
 }
 
-# Starts the program in a fresh folder holding pic.txt, in a pane of its own.
+# Starts the program, or the command given after the case's name, in a fresh folder holding
+# pic.txt, in a pane of its own.
 start() {
   case_name=$1
+  local command=${2:-"wine '$exe'"}
   folder="$scratch/$case_name"
   mkdir "$folder"
   printf 'ABCD\r\nEFGH\r\n' > "$folder/pic.txt"
   tmux -L "$socket" new-session -d -s "$case_name" -x 80 -y 25 -c "$folder" \
-    "wine '$exe'; echo \"status \$?\"; sleep 600"
+    "$command; echo \"status \$?\"; sleep 600"
   wait_for "What is the puzzle file?"
 }
 
@@ -102,6 +107,27 @@ ctrl_c() {
   [ ! -e "$folder/puzzle.in" ] || fail "puzzle.in was made"
 }
 
+# The console's modes before and after a run that the size ends with a run-time stop, which
+# comes on the line below the dialogue.
+modes() {
+  [ -n "$probe" ] || return 0
+  local windows_probe windows_exe
+  windows_probe=$(winepath -w "$probe")
+  windows_exe=$(winepath -w "$exe")
+  start modes "wine cmd /c '$windows_probe & $windows_exe & $windows_probe'" || return 0
+  keys "pic.txt" Enter
+  wait_for "What is the puzzle size?" || return 0
+  keys "4x" Enter
+  wait_for "status " || return 0
+  expect_row 3 "What is the puzzle size? 4x"
+  expect_row 4 "Runtime error 106 at 0002:0001."
+  local before after
+  before=$(row 1)
+  after=$(row 5)
+  [[ "$before" == "modes "* && "$after" == "$before" ]] ||
+    fail "the modes were \"$before\" before and \"$after\" after"
+}
+
 # The answers piped in and the screen a file: the bytes of the Linux build, CR LF written once.
 piped() {
   local folder="$scratch/piped" status=0 problem=""
@@ -124,6 +150,7 @@ piped() {
 edited
 long_line
 ctrl_c
+modes
 piped
 [ "$failures" -eq 0 ] || exit 1
-echo "wine console: typing, Backspace, Esc, Enter, 126 characters, Ctrl-C, piped answers: as on Linux"
+echo "wine console: typing, Backspace, Esc, Enter, 126 characters, Ctrl-C, ${probe:+the modes put back, }piped answers: as on Linux"
