@@ -250,4 +250,5 @@ void ConsoleScreen::draw_move(int column, int row) {
   int n = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
   out_.write(std::string_view(sequence, static_cast<std::size_t>(n)));
 }
+
 }  // namespace puzzlegen
