@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Peak memory of tabexport on hostile input, measured with /usr/bin/time -v: a 2 GB column name
-# in DESCRIBE.IN, a 2 GB value line in a block of DISPATCH.IN, and 50 MiB of NUL bytes as
-# TABLES.IN. Each case runs in its own scratch folder under /tmp, deleted afterwards (the value
+# in DESCRIBE.IN, a 2 GB value line in a block of DISPATCH.IN, 50 MiB of NUL bytes as
+# TABLES.IN, and a TABLES.IN of 1,000,000 distinct names, all held at once (the first is
+# described and has a block, so every name is looked for in DESCRIBE.IN and in DISPATCH.IN; the
+# peak less the peak of a one-name run, divided by the names, is what a name costs). Each case runs in its own scratch folder under /tmp, deleted afterwards (the value
 # line needs about 4.3 GB of disk for a moment: the dump and the export). Not a test: it only
 # prints figures.
 #
-# Usage: bench/tabexport_memory.sh [TABEXPORT] [SIZE_BYTES]
+# Usage: bench/tabexport_memory.sh [TABEXPORT] [SIZE_BYTES] [NAMES]
 #   TABEXPORT   the program (default build/default/tabexport/tabexport)
 #   SIZE_BYTES  length of the long name and of the long value (default 2147483648)
+#   NAMES       distinct names of the last case (default 1000000)
 set -euo pipefail
 program=$(realpath "${1:-build/default/tabexport/tabexport}")
 size=${2:-2147483648}
+names=${3:-1000000}
 
 work=$(mktemp -d /tmp/tabexport_memory.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -55,3 +59,11 @@ fresh
 head -c $((50 * 1024 * 1024)) /dev/zero > TABLES.IN
 printf 'T A NUMBER #\n' > DESCRIBE.IN
 measure "50 MiB of NUL bytes as TABLES.IN"
+
+fresh
+printf 'T0000000 A NUMBER #\n' > DESCRIBE.IN
+printf 'T0000000\r\n1\r\n#\r\n' > DISPATCH.IN
+echo T0000000 > TABLES.IN
+measure "one name in TABLES.IN"
+awk -v n="$names" 'BEGIN { for (i = 0; i < n; i++) printf "T%07d\r\n", i }' > TABLES.IN
+measure "$names distinct names in TABLES.IN ($(stat -c %s TABLES.IN) bytes)"

@@ -102,36 +102,6 @@ bool WordReader::read_word(std::string& word, std::size_t limit, bool* went_on) 
   return true;
 }
 
-bool WordReader::find_word(std::string_view target, std::size_t limit, std::string& word) {
-  word.clear();
-  for (;;) {
-    while (pos_ < len_ && is_blank(static_cast<unsigned char>(block_[pos_])))
-      ++pos_;
-    if (pos_ == len_ && !skip_blanks()) {
-      word.clear();
-      return false;
-    }
-    const char* start = block_.get() + pos_;
-    std::size_t room = std::min(len_ - pos_, limit + 1);
-    std::size_t size = 0;
-    while (size < room && !is_blank(static_cast<unsigned char>(start[size])))
-      ++size;
-    if (size < room) {
-      pos_ += size;
-      if (size == target.size() && start[0] == target[0] &&
-          std::memcmp(start, target.data(), size) == 0) {
-        return true;
-      }
-      continue;
-    }
-    // The word runs to the end of the block, or past the limit: taken the long way.
-    bool went_on = false;
-    read_word(word, limit, &went_on);
-    if (went_on) return false;
-    if (word == target) return true;
-  }
-}
-
 namespace {
 
 int digit_value(int c, unsigned base) {

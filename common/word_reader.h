@@ -31,10 +31,6 @@ class WordReader {
   // them, which the next character shows: it is then a word character and stays unread, and no
   // character after it is taken from the input.
   bool read_word(std::string& word, std::size_t limit, bool* went_on);
-  // Reads words until one equals `target`, comparing them where they stand: true when one does.
-  // False at the end of the input (`word` empty), or at a word longer than `limit`, whose first
-  // `limit` characters are then in `word`. The words after the one found stay unread.
-  bool find_word(std::string_view target, std::size_t limit, std::string& word);
   // Skips blanks, then reads an optional sign and a number: "0x" or "0X" and hexadecimal digits,
   // "0" and octal digits, or decimal digits. The value is kept modulo 65536 as a signed 16-bit
   // integer. The first character that is no digit of the base stays unread. On failure (the end

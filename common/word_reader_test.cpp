@@ -167,25 +167,6 @@ TEST(WordReader, BoundedWordReadTakesNothingBeyondTheCharacterAfterTheLimit) {
   EXPECT_FALSE(went_on);
 }
 
-// The search for a word compares whole words, across block edges too, leaves the words after the
-// one found unread, passes over a word as long as its limit and ends at a longer one.
-TEST(WordReader, FindWord) {
-  for (std::size_t step : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
-    const std::string text =
-        "EM EMPX\r\nxEMP E\rMP rest " + std::string(20, 'L') + " " + std::string(21, 'L') + " EMP";
-    TrickleSource source(text, step);
-    WordReader reader(source);
-    std::string word;
-    ASSERT_TRUE(reader.find_word("EMP", 20, word)) << step;
-    ASSERT_TRUE(reader.read_word(word));
-    EXPECT_EQ(word, "rest") << step;
-    EXPECT_FALSE(reader.find_word("EMP", 20, word)) << step;
-    EXPECT_EQ(word, std::string(20, 'L')) << step;
-    EXPECT_FALSE(reader.find_word("NONE", 20, word)) << step;
-    EXPECT_EQ(word, "") << step;
-  }
-}
-
 TEST(WordReader, NumbersLongerThanABlockAreReadWhole) {
   // The low 16 bits depend on the last digits, so a number cut at a block edge would read wrong.
   std::string digits = std::string(70000, '0') + "1" + std::string(70000, '7') + "12345";

@@ -1,13 +1,14 @@
 // Any three input files give the two output files, or a stop for a description with too many
-// columns or a missing DESCRIBE.IN; never a crash. The one-pass export with the indexed
-// descriptions, with their own blocks and with tiny ones, gives exactly what the two-pass export
-// with every description searched for from the start gives: the same outputs, warnings, exit
-// status and stop. The fuzz bytes are
+// columns or a missing DESCRIBE.IN; never a crash. The run, with its own blocks and with tiny
+// ones, gives exactly what the reference run (every description searched for from the start of
+// DESCRIBE.IN, each export read from DISPATCH.IN in two passes) gives: the same outputs,
+// warnings, exit status and stop. The fuzz bytes are
 // TABLES.IN, DESCRIBE.IN and DISPATCH.IN, split at the first two 0xFF bytes; with fewer of them
 // DISPATCH.IN (or DESCRIBE.IN too) is missing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,7 @@
 #include "common/testing/memory.h"
 #include "common/word_reader.h"
 #include "tabexport/tabexport.h"
-#include "tabexport/two_pass_export.h"
+#include "tabexport/testing/reference.h"
 
 namespace {
 
@@ -50,13 +51,13 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-Outcome run(common::testing::MemoryFiles files, const tabexport::ExportMaker& make_export,
-            const tabexport::DescriptionLookup& lookup) {
+// The run with blocks of `sizes`, or the reference run without.
+Outcome run(common::testing::MemoryFiles files, std::optional<tabexport::BlockSizes> sizes) {
   Outcome outcome;
   try {
-    outcome.status = tabexport::run(
-        files, [&](std::string_view line) { outcome.warnings.emplace_back(line); }, make_export,
-        lookup);
+    tabexport::Warning warn = [&](std::string_view line) { outcome.warnings.emplace_back(line); };
+    outcome.status = sizes ? tabexport::MainLoop(files, warn, *sizes).run()
+                           : tabexport::testing::reference_run(files, warn);
   } catch (const common::Stop& stop) {
     bool expected =
         stop.place() == tabexport::kPlaceTooManyColumns ||
@@ -83,18 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (cut == std::string_view::npos) break;
     rest.remove_prefix(cut + 1);
   }
-  Outcome one_pass = run(files, tabexport::make_indexed_export, {});
-  if (!(one_pass == run(files, tabexport::make_two_pass_export, {.indexed = false}))) std::abort();
+  Outcome program = run(files, tabexport::BlockSizes{});
+  if (!(program == run(files, std::nullopt))) std::abort();
   // Blocks of a byte or a few put every line and word across block edges.
-  for (tabexport::ExportBlocks blocks :
-       {tabexport::ExportBlocks{1, 1}, tabexport::ExportBlocks{7, 5}}) {
-    if (!(one_pass ==
-          run(files, tabexport::indexed_export_with(blocks), {.read_size = blocks.read_size}))) {
-      std::abort();
-    }
+  for (tabexport::BlockSizes sizes :
+       {tabexport::BlockSizes{1, 1, 1}, tabexport::BlockSizes{7, 7, 5}}) {
+    if (!(program == run(files, sizes))) std::abort();
   }
-  if (one_pass.stop.empty() &&
-      count_lines(one_pass.dispatch_out) !=
+  if (program.stop.empty() &&
+      count_lines(program.dispatch_out) !=
           count_words(files.inputs.at(std::string(tabexport::kTablesFile)))) {
     std::abort();
   }

@@ -6,20 +6,16 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
-#include <vector>
 
-#include "common/file.h"
 #include "common/stop.h"
 #include "common/stream.h"
 #include "common/text_writer.h"
 #include "common/word_reader.h"
+#include "tabexport/folder_files.h"  // the files main() hands to run()
 
 namespace tabexport {
 
@@ -79,102 +75,34 @@ struct TableDescription {
 // Where the program's files are: the current folder when the program runs, memory in tests.
 using Files = common::Files;
 
-// The files of the current folder. An output is never one of the inputs: creating it would
-// empty the input, and reading it would read what the run writes. So an output that is the same
-// file as an input, an open one or one still to be read, is refused before it is emptied, and an
-// input that turns out to be an output when it is opened is refused too.
-class FolderFiles : public Files {
- public:
-  std::unique_ptr<common::Source> open_input(std::string_view name) override;
-  std::unique_ptr<common::Sink> create_output(std::string_view name) override;
-
- private:
-  std::vector<common::NamedFile> opened_;   // the latest opening of each input
-  std::vector<common::NamedFile> created_;  // the outputs
-};
-
 // Receives one line (without line end) for every table that is skipped for an unsafe name.
 using Warning = std::function<void(std::string_view line)>;
 
-// The names of TABLES.IN in file order, read one at a time as the main loop asks for them, until
-// the export needs every name still to come: those are then read ahead and held, each distinct
-// name once.
-class TableNames {
- public:
-  explicit TableNames(common::WordReader& tables) : tables_(tables) {}
+// The whole run: reads TABLES.IN, writes DISPATCH.OUT and EXPORT.OUT. Gives kExitNormal or
+// kExitTableSkipped; failures that end the run are Stops.
+int run(Files& files, const Warning& warn);
 
-  // Takes the next name into `name`; false at the end of TABLES.IN. A stop met while reading
-  // ahead comes from here, where reading the file would have met it.
-  bool next(std::string& name);
-  // Reads every name still to come (the first call only) and gives the distinct names of the
-  // rest of the run: `current`, the name whose turn it is, and those read ahead.
-  const std::unordered_set<std::string>& read_ahead(std::string_view current);
+// The sizes of the blocks in which the run reads DESCRIBE.IN and DISPATCH.IN and gathers the field
+// lines. Tests make them small, so that small inputs reach every rule across the edges of the
+// blocks.
+struct BlockSizes {
+  std::size_t describe_read = 1 << 16;
+  std::size_t dispatch_read = 1 << 16;
+  std::size_t field_buffer = 1 << 18;
+};
+
+// The main loop: one turn per name of TABLES.IN. run() is MainLoop(files, warn).run().
+class MainLoop {
+ public:
+  MainLoop(Files& files, const Warning& warn, BlockSizes sizes = {})
+      : files_(files), warn_(warn), sizes_(sizes) {}
+  int run();
 
  private:
-  common::WordReader& tables_;
-  bool read_ahead_ = false;
-  std::unordered_set<std::string> distinct_;
-  std::vector<const std::string*> ahead_;  // the names read ahead, in order
-  std::size_t next_ = 0;
-  std::exception_ptr failure_;  // the stop that ended reading ahead, if any
+  Files& files_;
+  const Warning& warn_;
+  BlockSizes sizes_;
 };
-
-// Writes each described table's share of EXPORT.OUT, reading DISPATCH.IN (a missing one reads as
-// empty).
-class ResultExport {
- public:
-  virtual ~ResultExport() = default;
-  // The table's header line and field lines.
-  virtual void export_results(const TableDescription& table) = 0;
-  // Ends the reading of DISPATCH.IN, at the end of the run.
-  virtual void close() = 0;
-};
-
-// What an export works with: the files, the names of TABLES.IN, and EXPORT.OUT's writer.
-struct ExportContext {
-  Files& files;
-  TableNames& names;
-  common::TextWriter& export_out;
-};
-
-using ExportMaker = std::function<std::unique_ptr<ResultExport>(const ExportContext&)>;
-
-// The export that reads DISPATCH.IN once for the whole run: at the first table that needs it, one
-// pass over the dump finds the block of every name still to come in TABLES.IN (the first heading
-// line equal to the name and the block's line count); each table's field lines are then read from
-// its block's place.
-std::unique_ptr<ResultExport> make_indexed_export(const ExportContext& context);
-
-// The sizes of the indexed export's blocks: the reads of DISPATCH.IN, and the field lines
-// gathered before they go to EXPORT.OUT's writer.
-struct ExportBlocks {
-  std::size_t read_size = 1 << 16;
-  std::size_t field_buffer_size = 1 << 18;
-};
-
-// The indexed export with other block sizes, so that small inputs reach every rule across the
-// edges of the blocks.
-ExportMaker indexed_export_with(ExportBlocks blocks);
-
-// How each table's description is found in DESCRIBE.IN. Indexed: at the first table that needs
-// one, one pass over DESCRIBE.IN finds the first word equal to each name still to come in
-// TABLES.IN, and each table's columns are then read from where its word ends. Otherwise each
-// table's search reads DESCRIBE.IN from its start, as find_description() does. `read_size` is the
-// size of the index pass's reads.
-struct DescriptionLookup {
-  bool indexed = true;
-  std::size_t read_size = 1 << 16;
-};
-
-// The whole run: reads TABLES.IN, writes DISPATCH.OUT and EXPORT.OUT, with the indexed export or
-// the one `make_export` makes, and the descriptions found as `lookup` says. Gives kExitNormal or
-// kExitTableSkipped; failures that end the run are Stops.
-int run(Files& files, const Warning& warn, const ExportMaker& make_export = make_indexed_export,
-        const DescriptionLookup& lookup = {});
-
-// Reads the words of DESCRIBE.IN, from where `describe` stands, until one equals `table_name`;
-// true when one did. `word` is working storage.
-bool find_description(common::WordReader& describe, std::string_view table_name, std::string& word);
 
 // Reads the column entries that follow the heading, up to a word that begins with "#" or the end
 // of the file, into `table` (whose table_name is already set). More than MAX_COLUMNS entries are
@@ -184,10 +112,6 @@ void read_columns(common::WordReader& describe, TableDescription& table);
 
 // Writes the table's SELECT line to DISPATCH.OUT.
 void write_select_line(const TableDescription& table, common::TextWriter& dispatch_out);
-
-// The first name of `table` (the table's own, then its columns in order) that is not a plain
-// identifier: ASCII letters, digits, "_", "$", "#", "." and "@" only.
-std::optional<std::string_view> find_unsafe_name(const TableDescription& table);
 
 // DISPATCH.IN, or nothing when it does not exist: a missing result dump reads as an empty one.
 std::unique_ptr<common::Source> open_dispatch(Files& files);

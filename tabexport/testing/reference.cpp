@@ -1,6 +1,11 @@
-#include "tabexport/two_pass_export.h"
+#include "tabexport/testing/reference.h"
 
-namespace tabexport {
+#include <memory>
+#include <optional>
+
+#include "tabexport/words.h"
+
+namespace tabexport::testing {
 
 namespace {
 
@@ -23,22 +28,62 @@ void write_field_lines(const TableDescription& table, common::WordReader& dispat
   }
 }
 
-class TwoPassExport : public ResultExport {
- public:
-  explicit TwoPassExport(const ExportContext& context) : context_(context) {}
-  void export_results(const TableDescription& table) override {
-    export_results_two_pass(table, context_.files, context_.export_out);
-  }
-  void close() override {}
-
- private:
-  ExportContext context_;
-};
-
 }  // namespace
 
-std::unique_ptr<ResultExport> make_two_pass_export(const ExportContext& context) {
-  return std::make_unique<TwoPassExport>(context);
+int reference_run(Files& files, const Warning& warn) {
+  std::unique_ptr<common::Source> tables_in = files.open_input(kTablesFile);
+  std::unique_ptr<common::Sink> dispatch_sink = files.create_output(kDispatchOutFile);
+  std::unique_ptr<common::Sink> export_sink = files.create_output(kExportFile);
+  common::TextWriter dispatch_out(*dispatch_sink);
+  common::TextWriter export_out(*export_sink);
+  common::WordReader tables(*tables_in);
+  int status = kExitNormal;
+  TableDescription table;
+  std::string word;
+  while (read_word(tables, kTablesFile, table.table_name)) {
+    std::unique_ptr<common::Source> describe_in = files.open_input(kDescribeFile);
+    common::WordReader describe(*describe_in);
+    std::optional<std::string_view> unsafe;
+    if (!is_plain_identifier(table.table_name)) {
+      unsafe = table.table_name;
+    } else if (!find_description(describe, table.table_name, word)) {
+      dispatch_out.put(kNotFound).end_line();
+    } else {
+      read_columns(describe, table);
+      unsafe = find_unsafe_name(table);
+      if (!unsafe) {
+        write_select_line(table, dispatch_out);
+        export_results_two_pass(table, files, export_out);
+      }
+    }
+    if (unsafe) {
+      warn(skip_warning(table.table_name, *unsafe));
+      dispatch_out.put(kNotFound).end_line();
+      status = kExitTableSkipped;
+    }
+    describe_in->close();
+  }
+  tables_in->close();
+  dispatch_out.close();
+  export_out.close();
+  return status;
+}
+
+bool find_word(common::WordReader& reader, std::string_view target, std::size_t limit,
+               std::string& word) {
+  bool went_on = false;
+  while (reader.read_word(word, limit, &went_on)) {
+    if (went_on) return false;
+    if (word == target) return true;
+  }
+  return false;
+}
+
+bool find_description(common::WordReader& describe, std::string_view table_name,
+                      std::string& word) {
+  if (find_word(describe, table_name, kMaxWordBytes, word)) return true;
+  if (!word.empty()) throw word_too_long(kDescribeFile, word);
+  return false;
 }
 
 void export_results_two_pass(const TableDescription& table, Files& files,
@@ -78,4 +123,4 @@ std::int64_t count_block_lines(common::WordReader& dispatch) {
   return line_count;
 }
 
-}  // namespace tabexport
+}  // namespace tabexport::testing

@@ -1,0 +1,87 @@
+#include "tabexport/description_index.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "common/stop.h"
+#include "common/text_chars.h"
+#include "common/word_reader.h"
+#include "tabexport/words.h"
+
+namespace tabexport {
+
+// One function, longer than a screen: the pass over the file keeps the word under way across the
+// reads, and each way the pass ends (the end, a Ctrl-Z, a word too long, a failure) is where it
+// happens in the loop.
+DescriptionIndex::DescriptionIndex(common::Source& describe, const NameSet& names,
+                                   std::size_t read_size)
+    : names_(names), found_(names.size(), kUnfound), wanted_(names.size()) {
+  std::size_t unfound = 0;
+  for (NameSet::Id id = 0; id < names.size(); ++id) {
+    if (!is_plain_identifier(names[id])) continue;  // never looked for
+    wanted_[id] = true;
+    ++unfound;
+    longest_ = std::max(longest_, names[id].size());
+  }
+  std::unique_ptr<char[]> block(new char[read_size]);
+  std::string word;  // the word under way, as far as a name or a message needs it
+  std::size_t length = 0;
+  std::uint64_t offset = 0;
+  try {
+    while (unfound > 0) {
+      std::size_t got = describe.read(block.get(), read_size);
+      bool last = got == 0;
+      if (const void* z = std::memchr(block.get(), common::kCtrlZ, got)) {
+        got = static_cast<std::size_t>(static_cast<const char*>(z) - block.get());
+        last = true;
+      }
+      for (std::size_t i = 0; i < got; ++i) {
+        auto c = static_cast<unsigned char>(block[i]);
+        if (c == common::kCR) continue;
+        if (!common::is_blank(c)) {
+          if (++length > kMaxWordBytes) {
+            // A search for any name still unfound stops at this word.
+            too_long_ = word;
+            return;
+          }
+          if (word.size() <= std::max(longest_, kShownNameBytes)) word += static_cast<char>(c);
+          last_char_end_ = offset + i + 1;
+          continue;
+        }
+        if (length > 0 && word_done(word, length)) --unfound;
+        word.clear();
+        length = 0;
+      }
+      offset += got;
+      if (last) {
+        if (length > 0 && word_done(word, length)) --unfound;
+        break;
+      }
+    }
+  } catch (const common::Stop&) {
+    failure_ = std::current_exception();
+  }
+}
+
+std::optional<std::uint64_t> DescriptionIndex::find(std::string_view name) const {
+  NameSet::Id id = names_.find(name);
+  if (id != NameSet::kNone && found_[id] != kUnfound) return found_[id];
+  if (too_long_) throw word_too_long(kDescribeFile, *too_long_);
+  if (failure_) std::rethrow_exception(failure_);
+  return std::nullopt;
+}
+
+bool DescriptionIndex::word_done(const std::string& word, std::size_t length) {
+  if (length > longest_) return false;
+  NameSet::Id id = names_.find(word);
+  if (id == NameSet::kNone || !wanted_[id] || found_[id] != kUnfound) return false;
+  found_[id] = last_char_end_;
+  return true;
+}
+
+std::size_t ShortReads::read(char* buf, std::size_t cap) {
+  return source_.read(buf, std::min(cap, most_));
+}
+
+}  // namespace tabexport

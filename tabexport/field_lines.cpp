@@ -1,0 +1,202 @@
+#include "tabexport/field_lines.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "common/stop.h"
+
+namespace tabexport {
+
+std::string field_line_head(const TableDescription& table, std::size_t column) {
+  std::string head = table.column_names[column];
+  if (table.column_lengths[column] > kShownLengthAbove) {
+    head += '(';
+    head += std::to_string(table.column_lengths[column]);
+    head += ')';
+  }
+  head += " \"";
+  return head;
+}
+
+FieldOutput::FieldOutput(common::TextWriter& export_out, std::size_t buffer_size)
+    : export_out_(export_out), buffer_size_(buffer_size), buffer_(new char[buffer_size + kSpare]) {}
+
+void FieldOutput::put(const char* text, std::size_t size) {
+  while (size > 0) {
+    if (used_ == buffer_size_) flush();
+    std::size_t n = std::min(size, buffer_size_ - used_);
+    std::memcpy(buffer_.get() + used_, text, n);
+    used_ += n;
+    text += n;
+    size -= n;
+  }
+}
+
+void FieldOutput::flush() {
+  std::size_t n = used_;
+  used_ = finished_ = 0;  // handed on even when the file fails, as the writer drops its text
+  try {
+    export_out_.put_large(std::string_view(buffer_.get(), n));
+  } catch (...) {
+    failed_ = true;
+    throw;
+  }
+}
+
+void FieldOutput::flush_finished() noexcept {
+  used_ = finished_;
+  if (failed_) return;
+  try {
+    flush();
+  } catch (...) {
+    // Those lines were written before the stop under way, so their failure is the one reported.
+    common::keep_failure(std::current_exception());
+  }
+}
+
+FieldLines::FieldLines(const TableDescription& table, std::int64_t line_count, FieldOutput& out)
+    : table_(table), remaining_(line_count), out_(out) {
+  for (std::size_t column = 0; column < static_cast<std::size_t>(table.column_count); ++column) {
+    Head& head = heads_[column];
+    head.text = field_line_head(table, column);
+    if (head.is_short()) {
+      std::memcpy(head.bytes.data(), head.text.data(), head.text.size());
+    } else {
+      short_heads_ = false;
+    }
+  }
+}
+
+std::size_t FieldLines::value_size(const char* text, std::size_t size) {
+  static_assert(kNullValue.size() == 6);
+  constexpr char kPadded[8] = {'<', 'N', 'U', 'L', 'L', '>', 0, 0};
+  constexpr unsigned char kMask[8] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0, 0};
+  std::uint64_t bytes;
+  std::uint64_t null;
+  std::uint64_t mask;
+  std::memcpy(&bytes, text, 8);
+  std::memcpy(&null, kPadded, 8);
+  std::memcpy(&mask, kMask, 8);
+  return size == kNullValue.size() && ((bytes ^ null) & mask) == 0 ? 0 : size;
+}
+
+template <bool kShort>
+char* FieldLines::put_field_line(char* out, const Head& head, const char* value, std::size_t size) {
+  if constexpr (kShort) {
+    std::memcpy(out, head.bytes.data(), kSpare);
+    std::memcpy(out + head.text.size(), value, kSpare);
+  } else {
+    std::memcpy(out, head.text.data(), head.text.size());
+    std::memcpy(out + head.text.size(), value, size);
+  }
+  out += head.text.size() + size;
+  std::memcpy(out, kFieldLineTail.data(), kFieldLineTail.size());
+  return out + kFieldLineTail.size();
+}
+
+bool FieldLines::whole(const char* text, std::size_t size, std::uint64_t, std::uint64_t) {
+  size = value_size(text, size);
+  const Head& head = heads_[column_];
+  std::size_t line_size = head.text.size() + size + kFieldLineTail.size();
+  if (line_size > out_.room()) {
+    out_.flush();
+    if (line_size > out_.room()) {
+      // Longer than the buffer: it goes on in parts.
+      piece(text, size);
+      return end(0, 0);
+    }
+  }
+  char* at = out_.at();
+  if (head.is_short() && size <= kSpare) {
+    put_field_line<true>(at, head, text, size);
+  } else {
+    put_field_line<false>(at, head, text, size);
+  }
+  out_.added(line_size);
+  return line_done();
+}
+
+// One function, longer than a screen: this loop takes most of the lines of a large dump, and its
+// state (the LF bits, the column, the lines left) stays in registers only while it is one loop.
+const char* FieldLines::whole_run(const DumpReader& dump, const char* p, const char* stray_cr) {
+  if (!short_heads_) return p;
+  const char* const data = dump.data();
+  const std::uint64_t* const lf_bits = dump.lf_bits();
+  const std::size_t words = (dump.size() + 63) / 64;
+  auto at = static_cast<std::size_t>(p - data);
+  std::size_t w = at / 64;
+  std::uint64_t bits = lf_bits[w] & (~std::uint64_t{0} << (at % 64));
+  char* const out_begin = out_.at();
+  char* out = out_begin;
+  char* const out_end = out + out_.room();
+  std::size_t column = column_;
+  std::int64_t remaining = remaining_;
+  const auto columns = static_cast<std::size_t>(table_.column_count);
+  for (;;) {
+    while (bits == 0) {
+      if (++w == words) goto stopped;
+      bits = lf_bits[w];
+    }
+    const char* lf = data + 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
+    const char* text_end = lf > p && lf[-1] == '\r' ? lf - 1 : lf;
+    if (text_end > stray_cr) break;
+    auto size = static_cast<std::size_t>(text_end - p);
+    if (size > kSpare) break;
+    size = value_size(p, size);
+    const Head& head = heads_[column];
+    if (head.text.size() + size + kFieldLineTail.size() > static_cast<std::size_t>(out_end - out)) {
+      break;
+    }
+    out = put_field_line<true>(out, head, p, size);
+    bits &= bits - 1;
+    p = lf + 1;
+    if (++column == columns) column = 0;
+    if (--remaining == 0) {
+      p = nullptr;
+      break;
+    }
+  }
+stopped:
+  out_.added(static_cast<std::size_t>(out - out_begin));
+  out_.line_finished();
+  column_ = column;
+  remaining_ = remaining;
+  return p;
+}
+
+void FieldLines::piece(const char* text, std::size_t size) {
+  begin_field();
+  if (held_.size() <= kNullValue.size()) {
+    std::size_t take = std::min(size, kNullValue.size() + 1 - held_.size());
+    held_.append(text, take);
+    if (held_.size() <= kNullValue.size()) return;
+    out_.put(held_);
+    text += take;
+    size -= take;
+  }
+  out_.put(text, size);
+}
+
+bool FieldLines::end(std::uint64_t, std::uint64_t) {
+  begin_field();
+  if (held_.size() <= kNullValue.size() && held_ != kNullValue) out_.put(held_);
+  out_.put(kFieldLineTail);
+  held_.clear();
+  begun_ = false;
+  return line_done();
+}
+
+void FieldLines::begin_field() {
+  if (begun_) return;
+  out_.put(heads_[column_].text);
+  begun_ = true;
+}
+
+bool FieldLines::line_done() {
+  out_.line_finished();
+  if (++column_ == static_cast<std::size_t>(table_.column_count)) column_ = 0;
+  return --remaining_ > 0;
+}
+
+}  // namespace tabexport

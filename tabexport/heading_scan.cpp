@@ -1,0 +1,74 @@
+#include "tabexport/heading_scan.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "tabexport/tabexport.h"
+
+namespace tabexport {
+
+HeadingScan::HeadingScan(const NameSet& names, std::vector<BlockRecord>& blocks)
+    : names_(names), blocks_(blocks), unfound_(names.size()) {
+  for (NameSet::Id id = 0; id < names.size(); ++id) {
+    std::string_view name = names[id];
+    shortest_ = std::min(shortest_, name.size());
+    longest_ = std::max(longest_, name.size());
+    first_chars_[static_cast<unsigned char>(name.front())] = true;
+  }
+  wanted_first_ = first_chars_;
+  wanted_first_[static_cast<unsigned char>(kEndMark)] = true;
+  wanted_first_['\r'] = true;
+}
+
+void HeadingScan::piece(const char* text, std::size_t size) {
+  if (first_ < 0) first_ = static_cast<unsigned char>(*text);
+  length_ += size;
+  if (held_.size() <= longest_) held_.append(text, std::min(size, longest_ + 1 - held_.size()));
+}
+
+bool HeadingScan::end(std::uint64_t begin, std::uint64_t next) {
+  bool more = line_done(held_.data(), length_, first_, begin, next);
+  held_.clear();
+  length_ = 0;
+  first_ = -1;
+  return more;
+}
+
+bool HeadingScan::line_done(const char* text, std::uint64_t length, int first, std::uint64_t begin,
+                            std::uint64_t next) {
+  ++line_;
+  if (first == kEndMark) {
+    end_open_blocks(line_, begin);
+    if (unfound_ == 0) return false;
+  }
+  if (length >= shortest_ && length <= longest_ && first_chars_[static_cast<unsigned>(first)]) {
+    NameSet::Id id = names_.find(std::string_view(text, static_cast<std::size_t>(length)));
+    // Only the first heading line of a name is its heading.
+    if (id != NameSet::kNone && !blocks_[id].found()) {
+      blocks_[id].data_offset = next;
+      blocks_[id].line_count = static_cast<std::int64_t>(line_);
+      open_.push_back(id);
+      --unfound_;
+    }
+  }
+  return true;
+}
+
+void HeadingScan::end_open_blocks(std::uint64_t end_line, std::uint64_t end_offset) {
+  for (NameSet::Id id : open_) {
+    BlockRecord& record = blocks_[id];
+    record.line_count = static_cast<std::int64_t>(end_line) - record.line_count - 1;
+    record.data_end = end_offset;
+  }
+  open_.clear();
+}
+
+std::vector<BlockRecord> index_blocks(DumpReader& dump, const NameSet& names) {
+  std::vector<BlockRecord> blocks(names.size());
+  HeadingScan scan(names, blocks);
+  walk_lines(dump, scan);
+  scan.finish(dump.end_offset());
+  return blocks;
+}
+
+}  // namespace tabexport
