@@ -21,6 +21,12 @@ if(CMAKE_CROSSCOMPILING)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine_run.sh)
 endif()
 
+# The tests that cannot hold on Windows, left out of the Windows test runs (add_unit_test):
+# symbolic links to /dev/full (the run-time library makes none; examples/windows/check_stops.sh
+# fills a real disk instead), and a folder as standard input, which Windows does not open.
+set(UNIT_TEST_FILTER "-ArraycalcProgram.FileFailures:TabexportProgram.ClearStops:\
+SemigroupProgram.FileStops:CmpverdictProgram.UnreadableStandardInputIsARuntimeStop")
+
 if(BUILD_TESTING AND NOT TARGET GTest::gtest)
   # Debian ships GoogleTest's source in /usr/src/googletest; its libraries are for the host.
   set(GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source folder")

@@ -185,14 +185,14 @@ int File::release() {
 
 int File::open_read(const std::string& path, File* out) {
   // A folder cannot be opened this way: CreateFileA refuses it with error 5.
-  int fd;
+  int fd = -1;
   if (int err = open_handle(path, GENERIC_READ, OPEN_EXISTING, FileOp::open, &fd)) return err;
   *out = File(fd);
   return 0;
 }
 
 int File::create(const std::string& path, File* out) {
-  int fd;
+  int fd = -1;
   if (int err = open_handle(path, GENERIC_WRITE, CREATE_ALWAYS, FileOp::create, &fd)) return err;
   *out = File(fd);
   return 0;
@@ -202,7 +202,7 @@ int File::create_apart(const std::string& path, std::span<const NamedFile> input
                        const NamedFile** same) {
   *same = nullptr;
   // Opened without emptying it: the file is cut only after it is known to be no input.
-  int fd;
+  int fd = -1;
   if (int err = open_handle(path, GENERIC_WRITE, OPEN_ALWAYS, FileOp::create, &fd)) return err;
   File file(fd);
   HANDLE h = handle_of(fd);

@@ -1,9 +1,11 @@
 #include "puzzlegen/puzzlegen.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -931,16 +933,19 @@ std::vector<StopCase> stop_cases() {
   };
   cases[3].input.folders = {"sub"};
 
+#ifndef _WIN32  // /dev/full; examples/windows/check_stops.sh fills a disk on Windows
   ProgramInput full = answers("pic.txt\n2\n", {{"pic.txt", "ABCD\r\nEFGH\r\n"}});
   full.symlinks = {{"puzzle.in", "/dev/full"}};
   cases.push_back(
       {"puzzle.in on a full disk", full, 101, "Runtime error 101 at 0001:0004.\r\n", std::nullopt});
+#endif
 
   ProgramInput folder = answers("pic.txt\n2\n", {{"pic.txt", "AB\r\n"}});
   folder.folders = {"puzzle.in"};
   cases.push_back(
       {"puzzle.in is a folder", folder, 5, "Runtime error 005 at 0001:0002.\r\n", std::nullopt});
 
+#ifndef _WIN32
   // A pipe cannot be started over for the placement pass: a read fault, not a write fault.
   ProgramInput pipe = answers("pic.txt\n1\n");
   pipe.prepare = [](const std::string& dir) {
@@ -953,6 +958,7 @@ std::vector<StopCase> stop_cases() {
     }
   };
   cases.push_back({"the picture is a pipe", pipe, 30, "Runtime error 030 at 0001:0006.\r\n", ""});
+#endif
 
   ProgramInput closed;
   closed.stdin_closed = true;

@@ -1,14 +1,20 @@
 #include "common/testing/run_program.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -32,10 +38,149 @@ void write_file(const fs::path& path, const std::string& content) {
 }
 
 fs::path make_scratch_folder() {
-  std::string pattern = (fs::temp_directory_path() / "progtest.XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
+  std::random_device random;
+  fs::path folder;
+  do {
+    folder = fs::temp_directory_path() / ("progtest." + std::to_string(random()));
+  } while (!fs::create_directory(folder));
+  return folder;
 }
+
+// The environment of the tests with the variables of `env` set.
+std::vector<std::string> environment_with(const std::map<std::string, std::string>& env) {
+  std::vector<std::string> entries;
+  auto keep = [&](std::string_view entry) {
+    // Windows lists per-drive folders as "=C:=C:\..."; the name never starts at the first "=".
+    if (!env.count(std::string(entry.substr(0, entry.find('=', 1))))) entries.emplace_back(entry);
+  };
+#ifdef _WIN32
+  char* block = GetEnvironmentStringsA();
+  for (const char* var = block; *var != '\0'; var += std::strlen(var) + 1)
+    keep(var);
+  FreeEnvironmentStringsA(block);
+#else
+  for (char** var = environ; *var != nullptr; ++var)
+    keep(*var);
+#endif
+  for (const auto& [name, value] : env)
+    entries.push_back(name + "=" + value);
+  return entries;
+}
+
+#ifdef _WIN32
+
+// An argument as the run-time library's parser of the command line takes it back.
+std::string quote_argument(const std::string& arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) return arg;
+  std::string quoted = "\"";
+  std::size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, '\\');
+  return quoted + "\"";
+}
+
+// A handle the program inherits, on `path` opened for reading or writing.
+HANDLE inherited_handle(const fs::path& path, bool write) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE h = CreateFileA(path.string().c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                         write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path.string());
+  return h;
+}
+
+// Runs `program` in `dir` with its standard handles on the given files (none for a closed one)
+// and gives its exit status.
+int start_and_wait(const std::string& program, const ProgramInput& input, const fs::path& dir,
+                   const fs::path& in_path, const fs::path& out_path, const fs::path& err_path) {
+  std::string command_line = quote_argument(program);
+  for (const std::string& arg : input.args)
+    command_line += " " + quote_argument(arg);
+  std::string block;
+  for (const std::string& entry : environment_with(input.env))
+    block.append(entry).push_back('\0');
+  block.push_back('\0');
+
+  HANDLE in = inherited_handle(input.stdin_path ? dir / *input.stdin_path : in_path, false);
+  HANDLE out = inherited_handle(out_path, true);
+  HANDLE err = inherited_handle(err_path, true);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input.stdin_closed ? nullptr : in;
+  startup.hStdOutput = input.stdout_closed ? nullptr : out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process;
+  const std::string folder = dir.string();
+  BOOL started = CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
+                                block.data(), folder.c_str(), &startup, &process);
+  CloseHandle(in);
+  CloseHandle(out);
+  CloseHandle(err);
+  if (!started) throw std::runtime_error("cannot start " + program);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 0;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(status);
+}
+
+#else
+
+// Runs `program` in `dir` with its standard input, output and error on the given files and gives
+// its exit status, 128 + N when a signal N ended it.
+int start_and_wait(const std::string& program, const ProgramInput& input, const fs::path& dir,
+                   const fs::path& in_path, const fs::path& out_path, const fs::path& err_path) {
+  std::vector<std::string> argv_text{program};
+  argv_text.insert(argv_text.end(), input.args.begin(), input.args.end());
+  std::vector<char*> argv;
+  for (auto& arg : argv_text)
+    argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::string> env_text = environment_with(input.env);
+  std::vector<char*> envp;
+  for (auto& entry : env_text)
+    envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    // In the child only async-signal-safe calls until exec.
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    int in_fd = input.stdin_path ? ::open(input.stdin_path->c_str(), O_RDONLY)
+                                 : ::open(in_path.c_str(), O_RDONLY);
+    int out_fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in_fd < 0 || out_fd < 0 || err_fd < 0) ::_exit(126);
+    ::dup2(in_fd, 0);
+    ::dup2(out_fd, 1);
+    ::dup2(err_fd, 2);
+    ::close(in_fd);
+    ::close(out_fd);
+    ::close(err_fd);
+    if (input.stdin_closed) ::close(0);
+    if (input.stdout_closed) ::close(1);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+#endif
 
 }  // namespace
 
@@ -56,54 +201,11 @@ ProgramRun run_program(const std::string& program, const ProgramInput& input) {
   fs::path err_path = scratch / "stderr";
   write_file(in_path, input.stdin_data);
 
-  std::vector<std::string> argv_text{program};
-  argv_text.insert(argv_text.end(), input.args.begin(), input.args.end());
-  std::vector<char*> argv;
-  for (auto& arg : argv_text)
-    argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  std::vector<std::string> env_text;
-  for (char** var = environ; *var != nullptr; ++var) {
-    std::string_view entry = *var;
-    if (!input.env.count(std::string(entry.substr(0, entry.find('=')))))
-      env_text.emplace_back(entry);
-  }
-  for (const auto& [name, value] : input.env)
-    env_text.push_back(name + "=" + value);
-  std::vector<char*> envp;
-  for (auto& entry : env_text)
-    envp.push_back(entry.data());
-  envp.push_back(nullptr);
   std::string stdout_target = input.stdout_path ? *input.stdout_path : out_path.string();
-
-  pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    // In the child only async-signal-safe calls until exec.
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    int in_fd = input.stdin_path ? ::open(input.stdin_path->c_str(), O_RDONLY)
-                                 : ::open(in_path.c_str(), O_RDONLY);
-    int out_fd = ::open(stdout_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in_fd < 0 || out_fd < 0 || err_fd < 0) ::_exit(126);
-    ::dup2(in_fd, 0);
-    ::dup2(out_fd, 1);
-    ::dup2(err_fd, 2);
-    ::close(in_fd);
-    ::close(out_fd);
-    ::close(err_fd);
-    if (input.stdin_closed) ::close(0);
-    if (input.stdout_closed) ::close(1);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-  }
+  const int status = start_and_wait(program, input, dir, in_path, stdout_target, err_path);
 
   ProgramRun run;
-  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.exit_status = status;
   run.out = read_file(out_path);
   run.err = read_file(err_path);
   for (const auto& entry : fs::directory_iterator(dir)) {

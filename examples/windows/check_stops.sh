@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every program into the failures of the file services (a missing file, a missing folder, an
-# output that is a folder, a full disk) and into the refusal of an output that is an input, and
+# output that is a folder, a full disk, and on POSIX the file-size limit) and into the refusal of an output that is an input, and
 # compares the exit status, standard output, standard error and the files left with the bytes
 # below. The same table holds on Linux and on Windows: the Linux build runs it in its tests, the
 # Windows build under Wine, with RUN naming the command that runs a Windows program.
@@ -15,7 +15,8 @@ set -eu
 BIN_DIR=$(cd "$BIN_DIR" && pwd)
 examples_dir=$(cd "$(dirname "$0")/.." && pwd)
 RUN=${RUN:-}
-if [ -f "$RUN" ]; then RUN=$(cd "$(dirname "$RUN")" && pwd)/$(basename "$RUN"); fi
+run=()
+if [ -n "$RUN" ]; then run=("$(cd "$(dirname "$RUN")" && pwd)/$(basename "$RUN")"); fi
 scratch=$(mktemp -d)
 full=$scratch/full
 cleanup() {
@@ -25,6 +26,7 @@ cleanup() {
 trap cleanup EXIT
 failures=0
 skipped=0
+limit=()
 
 program() {
   if [ -f "$BIN_DIR/$1/$1.exe" ]; then echo "$BIN_DIR/$1/$1.exe"; else echo "$BIN_DIR/$1/$1"; fi
@@ -45,8 +47,8 @@ full_folder() {
 # check NAME PROGRAM STDIN STATUS STDOUT STDERR [FILE=...]: runs PROGRAM in the
 # folder made by prepare_NAME with STDIN as its standard input, and compares what it did; a
 # STDOUT of @EXAMPLE is the bytes of examples/EXAMPLE. Each FILE=@EXAMPLE must hold the bytes of
-# examples/EXAMPLE, a FILE=empty must be empty, a FILE= must
-# not exist.
+# examples/EXAMPLE, a FILE=@EXAMPLE:N its first N bytes, a FILE=empty
+# must be empty, a FILE= must not exist. The array `limit` is put before the program.
 check() {
   local name=$1 program_name=$2 stdin=$3 status=$4 out=$5 err=$6
   shift 6
@@ -57,8 +59,20 @@ check() {
     return 0
   fi
   local got=0
-  (cd "$dir" && printf '%s' "$stdin" | $RUN "$(program "$program_name")" \
-    > "$scratch/out" 2> "$scratch/err") || got=$?
+  if [ ${#limit[@]} -eq 0 ]; then
+    (cd "$dir" && printf '%s' "$stdin" | "${run[@]}" "$(program "$program_name")" \
+      > "$scratch/out" 2> "$scratch/err") || got=$?
+  else
+    # Standard output and error go through pipes, which the file-size limit does not cut.
+    local err_pid
+    rm -f "$scratch/err_pipe"
+    mkfifo "$scratch/err_pipe"
+    cat "$scratch/err_pipe" > "$scratch/err" &
+    err_pid=$!
+    (cd "$dir" && printf '%s' "$stdin" | "${limit[@]}" "$(program "$program_name")" \
+      2> "$scratch/err_pipe" | cat > "$scratch/out"; exit "${PIPESTATUS[1]}") || got=$?
+    wait "$err_pid"
+  fi
   local bad=
   [ "$got" -eq "$status" ] || bad="$bad exit status $got, not $status;"
   if [ "${out#@}" != "$out" ]; then
@@ -67,7 +81,7 @@ check() {
     printf '%s' "$out" | cmp -s - "$scratch/out" || bad="$bad standard output differs;"
   fi
   printf '%s' "$err" | cmp -s - "$scratch/err" || bad="$bad standard error differs;"
-  local expected file content
+  local expected file content example
   for expected in "$@"; do
     file=${expected%%=*}
     content=${expected#*=}
@@ -75,6 +89,10 @@ check() {
       [ ! -e "$dir/$file" ] || bad="$bad $file exists;"
     elif [ "$content" = empty ]; then
       [ -f "$dir/$file" ] && [ ! -s "$dir/$file" ] || bad="$bad $file is not empty;"
+    elif [ "${content%:*}" != "$content" ]; then
+      example=${content#@}
+      head -c "${content##*:}" "$examples_dir/${example%:*}" | cmp -s - "$dir/$file" ||
+        bad="$bad $file differs;"
     else
       cmp -s "$examples_dir/${content#@}" "$dir/$file" || bad="$bad $file differs;"
     fi
@@ -169,6 +187,32 @@ prepare_semigroup_same_file() {
 }
 check semigroup_same_file semigroup "" 5 "Runtime error 005 at 0001:0002.$crlf" "" \
   semigrp.out=@semigroup/semigrp.in
+
+# A write past the file-size limit is error 101 like a full disk, with everything written before
+# it in the file (the limit of POSIX systems; Windows has none).
+if [ -z "$RUN" ]; then
+  prepare_arraycalc_size_limit() { folder_with arraycalc/arraymap.in; }
+  limit=(prlimit --fsize=20)
+  check arraycalc_size_limit arraycalc "" 1 "" \
+    $'arraycalc: arraymap.out: disk full (error 101)\n' \
+    arraymap.out=@arraycalc/expected/arraymap.out:20
+  prepare_tabexport_size_limit() {
+    folder_with tabexport/TABLES.IN tabexport/DESCRIBE.IN tabexport/DISPATCH.IN
+  }
+  limit=(prlimit --fsize=80)
+  check tabexport_size_limit tabexport "" 1 "" \
+    $'tabexport: DISPATCH.OUT: disk full (error 101)\n' \
+    DISPATCH.OUT=@tabexport/expected/DISPATCH.OUT:80 EXPORT.OUT=@tabexport/expected/EXPORT.OUT
+  prepare_semigroup_size_limit() { folder_with semigroup/semigrp.in; }
+  limit=(prlimit --fsize=100)
+  check semigroup_size_limit semigroup "" 101 "Runtime error 101 at 0001:0004.$crlf" "" \
+    semigrp.out=@semigroup/expected/semigrp.out:100
+  prepare_puzzlegen_size_limit() { folder_with puzzlegen/picture.txt; }
+  limit=(prlimit --fsize=3)  # inside the header line, the same for every shuffle
+  check puzzlegen_size_limit puzzlegen $'picture.txt\r\n3\r\n' 101 \
+    @windows/expected/puzzlegen_full.out "" puzzle.in=@puzzlegen/expected/pieces.txt:3
+  limit=()
+fi
 
 if [ "$failures" -gt 0 ]; then exit 1; fi
 if [ "$skipped" -gt 0 ]; then exit 77; fi

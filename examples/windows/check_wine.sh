@@ -28,5 +28,6 @@ mkdir "$scratch/cmd"
 cp "$here/verdicts.bat" "$here"/../cmpverdict/*.txt "$scratch/cmd/"
 cd "$scratch/cmd"
 # The program by its Windows name: the root of the Linux file system is Wine's drive Z:.
-cmpverdict="Z:$(echo "$BIN_DIR/cmpverdict/cmpverdict.exe" | tr / '\\')"
+cmpverdict="Z:$BIN_DIR/cmpverdict/cmpverdict.exe"
+cmpverdict=${cmpverdict//\//\\}
 "$RUN" cmd /c verdicts.bat "$cmpverdict" | tr -d '\r'
