@@ -1,6 +1,7 @@
 #include "arraycalc/arraycalc.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "common/message.h"
@@ -27,11 +28,11 @@ std::int16_t multiply(std::int16_t a, std::int16_t b) {
   return low16(bits(a) * bits(b));
 }
 
-constexpr std::int16_t kMaxCount = 10;  // the limit of the declaration and dimension counts
+constexpr std::int16_t MAX_COUNT = 10;  // the limit of the declaration and dimension counts
 
 std::string out_of_range(const char* what, std::int16_t value) {
   return std::string(what) + " " + std::to_string(value) + " is outside 0 to " +
-         std::to_string(kMaxCount);
+         std::to_string(MAX_COUNT);
 }
 
 // The message for the dimension count of declaration `s`: the name shown escaped, without quotes.
@@ -163,6 +164,27 @@ void calculate(common::Source& input, common::TextWriter& output, ArrayTables& t
     write_answer(output, reference_name, tables.index_value[found_slot], dims,
                  element_address(tables, found_slot));
   }
+}
+
+int run(common::Files& files) {
+  std::unique_ptr<common::Source> input;
+  try {
+    input = files.open_input(kInputName);
+  } catch (const common::Stop&) {
+    try {
+      files.create_output(kOutputName);
+    } catch (const common::Stop&) {
+      // The input's failure came first.
+    }
+    throw;
+  }
+  std::unique_ptr<common::Sink> output_file = files.create_output(kOutputName);
+  common::TextWriter output(*output_file);
+  ArrayTables tables;
+  calculate(*input, output, tables);
+  input->close();
+  output.close();
+  return 0;
 }
 
 }  // namespace arraycalc

@@ -24,7 +24,9 @@ inline constexpr std::size_t MAX_NAME = 10;
 inline constexpr const char* kInputName = "arraymap.in";
 inline constexpr const char* kOutputName = "arraymap.out";
 
-// The sites of the checks on the input, for the stops they raise (error kErrorRange).
+// The program's own failure places: the checks on the input, for the stops they raise (error
+// kErrorRange) on a declaration count or a dimension count outside 0 to 10, and on a name longer
+// than MAX_NAME. The stop is reported in words; a place tells the tests which check fired.
 inline constexpr common::Place kPlaceDeclarationCount{common::kSegmentProgram, 0x0101};
 inline constexpr common::Place kPlaceDimensionCount{common::kSegmentProgram, 0x0102};
 inline constexpr common::Place kPlaceNameLength{common::kSegmentProgram, 0x0103};
@@ -90,5 +92,10 @@ class ItemReader {
 // finished). `tables` must be all zero. A declaration count or a dimension count outside 0 to
 // 10, or a name of more than 10 characters, is a Stop (kErrorRange) naming the input file.
 void calculate(common::Source& input, common::TextWriter& output, ArrayTables& tables);
+
+// The whole run: opens kInputName, creates kOutputName, answers every reference, closes both.
+// The answer file is created even when the input cannot be opened; the input's failure is then
+// the one that ends the run. Gives 0; failures that end the run are Stops.
+int run(common::Files& files);
 
 }  // namespace arraycalc

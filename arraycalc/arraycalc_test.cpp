@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 
 #include "common/stop.h"
 #include "common/stream.h"
 #include "common/testing/expect_stop.h"
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 #include "common/testing/run_program.h"
 #include "common/text_writer.h"
 
@@ -262,31 +263,71 @@ TEST(ArraycalcProgram, ReplacesAnExistingAnswerFile) {
 }
 
 TEST(ArraycalcProgram, FileFailures) {
-  // No input: the answer file is still created, empty.
-  auto missing = run_program(ARRAYCALC_PATH, {});
-  EXPECT_EQ(missing.exit_status, 1);
-  EXPECT_EQ(missing.err, "arraycalc: arraymap.in: file not found (error 2)\n");
-  EXPECT_EQ(missing.files, (std::map<std::string, std::string>{{"arraymap.out", ""}}));
-
-  ProgramInput folder;
-  folder.folders = {"arraymap.in"};
-  auto unreadable = run_program(ARRAYCALC_PATH, folder);
-  EXPECT_EQ(unreadable.exit_status, 1);
-  EXPECT_EQ(unreadable.err, "arraycalc: arraymap.in: access denied (error 5)\n");
-  EXPECT_EQ(unreadable.files, (std::map<std::string, std::string>{{"arraymap.out", ""}}));
-
-  ProgramInput no_output = with_input(with_two_arrays(1, "A 1 1\n"));
-  no_output.folders = {"arraymap.out"};
-  auto not_created = run_program(ARRAYCALC_PATH, no_output);
-  EXPECT_EQ(not_created.exit_status, 1);
-  EXPECT_EQ(not_created.err, "arraycalc: arraymap.out: access denied (error 5)\n");
-
-  ProgramInput full = with_input(with_two_arrays(1, "A 1 1\n"));
-  full.symlinks["arraymap.out"] = "/dev/full";
-  auto disk_full = run_program(ARRAYCALC_PATH, full);
-  EXPECT_EQ(disk_full.exit_status, 1);
-  EXPECT_EQ(disk_full.out, "");
-  EXPECT_EQ(disk_full.err, "arraycalc: arraymap.out: disk full (error 101)\n");
+  using Files = std::map<std::string, std::string>;
+  const std::string text = with_two_arrays(1, "A 1 1\n");
+  struct Case {
+    const char* name;
+    ProgramInput input;
+    std::string err;
+    std::optional<Files> files;  // the regular files afterwards
+  };
+  auto with = [](ProgramInput input, auto change) {
+    change(input);
+    return input;
+  };
+  const Case cases[] = {
+      // Without the input the answer file is still created, empty.
+      {"no input", {}, "arraymap.in: file not found (error 2)", Files{{"arraymap.out", ""}}},
+      {"the input a folder", with({}, [](ProgramInput& in) { in.folders = {"arraymap.in"}; }),
+       "arraymap.in: access denied (error 5)", Files{{"arraymap.out", ""}}},
+      {"the answer file a folder",
+       with(with_input(text), [](ProgramInput& in) { in.folders = {"arraymap.out"}; }),
+       "arraymap.out: access denied (error 5)", Files{{"arraymap.in", text}}},
+      // The input's failure comes first.
+      {"no input, the answer file a folder",
+       with({}, [](ProgramInput& in) { in.folders = {"arraymap.out"}; }),
+       "arraymap.in: file not found (error 2)", Files{}},
+      {"the answer file on a full disk",
+       with(with_input(text),
+            [](ProgramInput& in) {
+              in.symlinks = {{"arraymap.out", "/dev/full"}};
+            }),
+       "arraymap.out: disk full (error 101)", std::nullopt},
+      // An answer file that is the input is refused before it is emptied.
+      {"the answer file a symbolic link to the input",
+       with(with_input(text),
+            [](ProgramInput& in) {
+              in.symlinks = {{"arraymap.out", "arraymap.in"}};
+            }),
+       "arraymap.out: is the same file as the input arraymap.in", std::nullopt},
+      {"the answer file a hard link to the input",
+       with(with_input(text),
+            [](ProgramInput& in) {
+              in.hard_links = {{"arraymap.out", "arraymap.in"}};
+            }),
+       "arraymap.out: is the same file as the input arraymap.in",
+       Files{{"arraymap.in", text}, {"arraymap.out", text}}},
+      // Creating the answer file through a link that leads nowhere makes the input, empty: a
+      // missing input is no output.
+      {"no input, the answer file a link to it",
+       with({},
+            [](ProgramInput& in) {
+              in.symlinks = {{"arraymap.out", "arraymap.in"}};
+            }),
+       "arraymap.in: file not found (error 2)", Files{{"arraymap.in", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto run = run_program(ARRAYCALC_PATH, c.input);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "arraycalc: " + c.err + "\n");
+    if (c.files) {
+      EXPECT_EQ(run.files, *c.files);
+    } else if (c.input.files.count("arraymap.in")) {
+      EXPECT_EQ(run.files["arraymap.in"], text);
+    }
+  }
 }
 
 TEST(ArraycalcProgram, Arguments) {

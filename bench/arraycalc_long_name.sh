@@ -3,16 +3,18 @@
 # the time of the run with /usr/bin/time -v. The name is refused once its 11th character is read,
 # so neither figure should grow with the size of the name. Not a test: it only prints figures.
 #
-# Usage: bench/arraycalc_long_name.sh [ARRAYCALC] [SIZE_MB]
-#   ARRAYCALC  the program (default build/default/arraycalc/arraycalc)
-#   SIZE_MB    length of the name in MiB (default 2048, a 2 GiB name)
-set -euo pipefail
-program=$(realpath "${1:-build/default/arraycalc/arraycalc}")
-size_mb=${2:-2048}
+#   BIN_DIR=build/default bash bench/arraycalc_long_name.sh [SIZE_MB]
+#
+# BIN_DIR is a build folder or the folder the programs are installed in; SIZE_MB is the length of
+# the name in MiB (default 2048, a 2 GiB name).
+size_mb=${1:-2048}
+# shellcheck source=../examples/lib.sh
+source "$(dirname "$0")/../examples/lib.sh"
+set -o pipefail
+program=$(program arraycalc)
 
-work=$(mktemp -d /tmp/arraycalc_long_name.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+# shellcheck disable=SC2119  # the input is generated below
+enter_scratch
 
 { printf '0 1 '; head -c $((size_mb * 1024 * 1024)) /dev/zero | tr '\0' A; } > arraymap.in
 printf 'arraymap.in: %d bytes\n' "$(stat -c %s arraymap.in)"

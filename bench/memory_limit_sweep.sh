@@ -44,7 +44,7 @@ run_limited() {
 }
 
 failed=0
-for program in arraycalc tabexport puzzlegen semigroup cmpverdict; do
+for program in "${programs[@]}"; do
   unstarted=0 normal=0 stopped=0 others=""
   for ((limit = from; limit <= to; limit += step)); do
     if ! prlimit --as=$((limit * 1024)) /bin/true 2> /dev/null; then

@@ -1,25 +1,23 @@
 #!/usr/bin/env bash
 # Times tabexport on a large generated result dump against what reading and copying the same
 # bytes costs: one `wc -l` over DISPATCH.IN plus a `cp` of the EXPORT.OUT that tabexport wrote.
-# For 1 and for 1,000 tables, with CR LF and with LF line ends, each run RUNS times; prints the
-# median times, the median ratio tabexport / (wc -l + cp), and tabexport's peak memory (the
-# largest maximum resident set size that /usr/bin/time -v saw). Not a test: it only prints figures.
+# For 1 and for 1,000 tables, with CR LF and with LF line ends, hyperfine runs each RUNS times
+# after one warm-up run; prints the mean times, the ratio tabexport / (wc -l + cp), and
+# tabexport's peak memory (the maximum resident set size of one run under /usr/bin/time -v).
+# Not a test: it only prints figures.
 #
-# Usage: bench/tabexport_bench.sh [TABEXPORT] [SIZE_MB] [RUNS]
-#   TABEXPORT  the program (default build/default/tabexport/tabexport)
-#   SIZE_MB    size of DISPATCH.IN in MB (default 100)
-#   RUNS       runs of each case (default 5)
-set -euo pipefail
-program=$(realpath "${1:-build/default/tabexport/tabexport}")
-size_mb=${2:-100}
-runs=${3:-5}
-
-work=$(mktemp -d /tmp/tabexport_bench.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-now() { date +%s.%N; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+#   BIN_DIR=build/default bash bench/tabexport_bench.sh [SIZE_MB [RUNS]]
+#
+# BIN_DIR is a build folder or the folder the programs are installed in; SIZE_MB is the size of
+# DISPATCH.IN in MB (default 100), RUNS the runs of each case (default 5).
+size_mb=${1:-100}
+runs=${2:-5}
+# shellcheck source=../examples/lib.sh
+source "$(dirname "$0")/../examples/lib.sh"
+set -o pipefail
+program=$(program tabexport)
+# shellcheck disable=SC2119  # the inputs are generated below
+enter_scratch
 
 # Four columns per table; each row is about 80 bytes; the blocks stand in the order of TABLES.IN.
 generate() {
@@ -45,41 +43,25 @@ generate() {
   }' > DISPATCH.IN
 }
 
-printf '%-7s %-5s %10s %10s %9s %9s %9s %7s %10s\n' tables ends dump_MB export_MB \
-  tabexport wc_l cp ratio peak_KB
+printf '%-7s %-5s %10s %10s %9s %9s %7s %10s\n' tables ends dump_MB export_MB \
+  tabexport wc_l+cp ratio peak_KB
 for tables in 1 1000; do
   for ends in crlf lf; do
     generate "$tables" "$ends"
-    cat DISPATCH.IN > /dev/null  # into the disk cache
-    : > tab.times
-    : > wc.times
-    : > cp.times
-    : > ratios
-    peak=0
-    for ((r = 0; r < runs; r++)); do
-      rm -f DISPATCH.OUT EXPORT.OUT EXPORT.COPY
-      start=$(now)
-      /usr/bin/time -v -o time.txt "$program"
-      tab=$(echo "$(now) - $start" | bc -l)
-      start=$(now)
-      wc -l DISPATCH.IN > /dev/null
-      wc=$(echo "$(now) - $start" | bc -l)
-      start=$(now)
-      cp EXPORT.OUT EXPORT.COPY
-      cp=$(echo "$(now) - $start" | bc -l)
-      echo "$tab" >> tab.times
-      echo "$wc" >> wc.times
-      echo "$cp" >> cp.times
-      echo "$tab / ($wc + $cp)" | bc -l >> ratios
-      rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' time.txt)
-      ((rss > peak)) && peak=$rss
-    done
-    printf '%-7d %-5s %10.1f %10.1f %9.3f %9.3f %9.3f %7.2f %10d\n' "$tables" "$ends" \
-      "$(echo "$(stat -c %s DISPATCH.IN) / 1000000" | bc -l)" \
-      "$(echo "$(stat -c %s EXPORT.OUT) / 1000000" | bc -l)" \
-      "$(median < tab.times)" "$(median < wc.times)" "$(median < cp.times)" \
-      "$(median < ratios)" "$peak"
-    rm -f EXPORT.COPY
+    /usr/bin/time -v -o time.txt "$program"
+    peak=$(awk -F': ' '/Maximum resident set size/ { print $2 }' time.txt)
+    cp EXPORT.OUT EXPORT.REF  # what the copy copies, while tabexport's runs replace EXPORT.OUT
+    hyperfine -N --warmup 1 --runs "$runs" --style none --export-csv times.csv \
+      --prepare "rm -f DISPATCH.OUT EXPORT.OUT" "$(printf %q "$program")" \
+      --prepare "rm -f EXPORT.COPY" \
+      "sh -c 'wc -l DISPATCH.IN > /dev/null && cp EXPORT.REF EXPORT.COPY'" \
+      2> warnings.txt || { cat warnings.txt >&2; exit 1; }
+    awk -F, -v tables="$tables" -v ends="$ends" -v dump="$(stat -c %s DISPATCH.IN)" \
+      -v export="$(stat -c %s EXPORT.REF)" -v peak="$peak" '
+      NR == 2 { tab = $2 } NR == 3 { base = $2 }
+      END { printf "%-7d %-5s %10.1f %10.1f %9.3f %9.3f %7.2f %10d\n", tables, ends, dump / 1e6,
+            export / 1e6, tab, base, tab / base, peak }' times.csv
+    rm -f EXPORT.REF EXPORT.COPY
   done
 done
-echo "times in seconds, medians of $runs runs; ratio = tabexport / (wc -l + cp), the median of the runs' ratios"
+echo "times in seconds, means of $runs runs; ratio = tabexport / (wc -l + cp)"

@@ -3,18 +3,21 @@
 # in DESCRIBE.IN, a 2 GB value line in a block of DISPATCH.IN, 50 MiB of NUL bytes as
 # TABLES.IN, and a TABLES.IN of 1,000,000 distinct names, all held at once (the first is
 # described and has a block, so every name is looked for in DESCRIBE.IN and in DISPATCH.IN; the
-# peak less the peak of a one-name run, divided by the names, is what a name costs). Each case runs in its own scratch folder under /tmp, deleted afterwards (the value
-# line needs about 4.3 GB of disk for a moment: the dump and the export). Not a test: it only
-# prints figures.
+# peak less the peak of a one-name run, divided by the names, is what a name costs). Each case
+# runs in its own scratch folder under /tmp, deleted afterwards (the value line needs about
+# 4.3 GB of disk for a moment: the dump and the export). Not a test: it only prints figures.
 #
-# Usage: bench/tabexport_memory.sh [TABEXPORT] [SIZE_BYTES] [NAMES]
-#   TABEXPORT   the program (default build/default/tabexport/tabexport)
-#   SIZE_BYTES  length of the long name and of the long value (default 2147483648)
-#   NAMES       distinct names of the last case (default 1000000)
-set -euo pipefail
-program=$(realpath "${1:-build/default/tabexport/tabexport}")
-size=${2:-2147483648}
-names=${3:-1000000}
+#   BIN_DIR=build/default bash bench/tabexport_memory.sh [SIZE_BYTES] [NAMES]
+#
+# BIN_DIR is a build folder or the folder the programs are installed in; SIZE_BYTES is the length
+# of the long name and of the long value (default 2147483648); NAMES is the number of distinct
+# names of the last case (default 1000000).
+size=${1:-2147483648}
+names=${2:-1000000}
+# shellcheck source=../examples/lib.sh
+source "$(dirname "$0")/../examples/lib.sh"
+set -o pipefail
+program=$(program tabexport)
 
 work=$(mktemp -d /tmp/tabexport_memory.XXXXXX)
 trap 'rm -rf "$work"' EXIT

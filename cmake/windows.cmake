@@ -19,6 +19,11 @@ if(CMAKE_CROSSCOMPILING)
                  @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
                  GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine_run.sh)
+  # The prefix is made by the build, so that no test waits for it.
+  add_custom_command(OUTPUT ${WINE_PREFIX}/.made
+                     COMMAND ${CMAKE_BINARY_DIR}/wine_run.sh cmd /c rem
+                     COMMENT "Making the Wine prefix of the tests" VERBATIM)
+  add_custom_target(wine_prefix ALL DEPENDS ${WINE_PREFIX}/.made)
 endif()
 
 # The tests that cannot hold on Windows, left out of the Windows test runs (add_unit_test):

@@ -11,12 +11,12 @@ namespace cmpverdict {
 // The second line of the report when the compare found no differences.
 inline constexpr std::string_view kNoDifferences = "FC: no differences encountered";
 // The longest second line that is read; the rest of it is skipped.
-inline constexpr std::size_t kMaxReportLine = 255;
+inline constexpr std::size_t MAX_REPORT_LINE = 255;
 
 inline constexpr int kExitSame = 0;
 inline constexpr int kExitDifferent = 1;
 
-// Skips the report's first line, reads its second (at most kMaxReportLine characters) and gives
+// Skips the report's first line, reads its second (at most MAX_REPORT_LINE characters) and gives
 // true when that line is exactly kNoDifferences. Read failures are Stops.
 bool report_says_equal(common::LineReader& report);
 

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
+#include "common/stop.h"
 #include "common/stream.h"
-#include "common/testing/memory.h"
+#include "common/testing/expect_stop.h"
+#include "common/testing/memory_files.h"
 #include "common/testing/run_program.h"
 
 namespace {
 
 using common::testing::ProgramInput;
 using common::testing::run_program;
+using common::testing::stops_with;
 
 const std::string kSame = "FC: no differences encountered";
 
@@ -63,6 +67,36 @@ TEST(ReportSaysEqual, ReportLargerThanOneBlock) {
   common::testing::MemorySource source(report);
   common::LineReader reader(source);
   EXPECT_TRUE(cmpverdict::report_says_equal(reader));
+}
+
+// Hands out its text, then fails as a read fault does.
+class FailingAtEnd : public common::Source {
+ public:
+  explicit FailingAtEnd(std::string text) : text_(std::move(text)) {}
+  std::size_t read(char* buf, std::size_t cap) override {
+    if (pos_ == text_.size()) {
+      throw common::Stop(common::kErrorReadFault, common::kPlaceRead, "standard input");
+    }
+    std::size_t n = text_.copy(buf, cap, pos_);
+    pos_ += n;
+    return n;
+  }
+  void rewind() override { pos_ = 0; }
+
+ private:
+  std::string text_;
+  std::size_t pos_ = 0;
+};
+
+TEST(ReportSaysEqual, AReadFailureInTheSecondLineIsTheStop) {
+  // Past the 255 characters that are compared, the rest of the line is still read.
+  for (std::size_t length : {kSame.size(), std::size_t{255}, std::size_t{256}, std::size_t{300}}) {
+    SCOPED_TRACE(length);
+    FailingAtEnd source("x\r\n" + (kSame + std::string(300, ' ')).substr(0, length));
+    common::LineReader reader(source);
+    EXPECT_TRUE(stops_with([&] { cmpverdict::report_says_equal(reader); }, common::kErrorReadFault,
+                           common::kPlaceRead));
+  }
 }
 
 TEST(CmpverdictProgram, ExitStatusAndSilence) {

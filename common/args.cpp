@@ -26,7 +26,7 @@ int refuse(const ProgramInfo& info, std::string_view arg) {
   std::string what = "unexpected argument '";
   append_escaped(what, arg);
   warn(info.name, {}, what + "' (the program takes none; see --help)");
-  return 2;
+  return kExitUsage;
 }
 
 }  // namespace

@@ -6,37 +6,42 @@
 
 namespace common {
 
-const char* error_text(int code) {
-  switch (code) {
-    case kErrorFileNotFound:
-      return "file not found";
-    case kErrorPathNotFound:
-      return "path not found";
-    case kErrorTooManyOpenFiles:
-      return "too many open files";
-    case kErrorAccessDenied:
-      return "access denied";
-    case kErrorInvalidHandle:
-      return "invalid file handle";
-    case kErrorNotEnoughMemory:
-      return "not enough memory";
-    case kErrorWriteFault:
-      return "write fault";
-    case kErrorReadFault:
-      return "read fault";
-    case kErrorDiskFull:
-      return "disk full";
-    case kErrorInvalidNumber:
-      return "invalid numeric format";
-    case kErrorDivisionByZero:
-      return "division by zero";
-    case kErrorRange:
-      return "value out of range";
-    case kErrorOverflow:
-      return "arithmetic overflow";
-    default:
-      return "error";
+int other_error(FileOp op) {
+  switch (op) {
+    case FileOp::open:
+    case FileOp::create:
+      return kErrorAccessDenied;
+    case FileOp::read:
+      return kErrorReadFault;
+    case FileOp::write:
+    case FileOp::close:
+      return kErrorWriteFault;
   }
+  return kErrorAccessDenied;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+File::~File() {
+  close();
+}
+
+int File::release() {
+  int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+int File::write(const char* data, std::size_t size) {
+  if (fd_ < 0) return kErrorInvalidHandle;
+  if (int err = write_all(fd_, data, size)) return dos_error(err, FileOp::write);
+  return 0;
 }
 
 }  // namespace common

@@ -13,25 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/stop.h"
+
 namespace common {
-
-// Error numbers of the file services and of the run-time stop.
-inline constexpr int kErrorFileNotFound = 2;
-inline constexpr int kErrorPathNotFound = 3;
-inline constexpr int kErrorTooManyOpenFiles = 4;
-inline constexpr int kErrorAccessDenied = 5;
-inline constexpr int kErrorInvalidHandle = 6;
-inline constexpr int kErrorNotEnoughMemory = 8;
-inline constexpr int kErrorWriteFault = 29;
-inline constexpr int kErrorReadFault = 30;
-inline constexpr int kErrorDiskFull = 101;
-inline constexpr int kErrorInvalidNumber = 106;
-inline constexpr int kErrorDivisionByZero = 200;
-inline constexpr int kErrorRange = 201;
-inline constexpr int kErrorOverflow = 215;
-
-// A description of an error number in words, e.g. "file not found".
-const char* error_text(int code);
 
 // The descriptors of the standard input, output and error, on every system.
 inline constexpr int kStandardInput = 0;
@@ -72,6 +56,9 @@ enum class FileOp { open, create, read, write, close };
 // Windows gives 2 to 6 and 8 as they are, and 101 for its two numbers of a full disk.
 // `path` is the file's name, used to tell 2 from 3; it may be empty.
 int dos_error(int system_error, FileOp op, const std::string& path = {});
+// The error number of a failure that no system number settles: 5 on open and create, 30 on
+// read, 29 on write and close.
+int other_error(FileOp op);
 
 // The identity of a file, the same through every name and link of it: its device and inode on
 // POSIX, its volume's serial number and its file index on Windows.

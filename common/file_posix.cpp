@@ -86,36 +86,8 @@ int dos_error(int system_error, FileOp op, const std::string& path) {
     case EFBIG:
       return kErrorDiskFull;
     default:
-      switch (op) {
-        case FileOp::open:
-        case FileOp::create:
-          return kErrorAccessDenied;
-        case FileOp::read:
-          return kErrorReadFault;
-        case FileOp::write:
-        case FileOp::close:
-          return kErrorWriteFault;
-      }
-      return kErrorAccessDenied;
+      return other_error(op);
   }
-}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = other.release();
-  }
-  return *this;
-}
-
-File::~File() {
-  close();
-}
-
-int File::release() {
-  int fd = fd_;
-  fd_ = -1;
-  return fd;
 }
 
 int File::open_read(const std::string& path, File* out) {
@@ -201,12 +173,6 @@ int File::read(char* buf, std::size_t cap, std::size_t* got) {
   } while (n < 0 && errno == EINTR);
   if (n < 0) return dos_error(errno, FileOp::read);
   *got = static_cast<std::size_t>(n);
-  return 0;
-}
-
-int File::write(const char* data, std::size_t size) {
-  if (fd_ < 0) return kErrorInvalidHandle;
-  if (int err = write_all(fd_, data, size)) return dos_error(err, FileOp::write);
   return 0;
 }
 

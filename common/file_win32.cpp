@@ -152,35 +152,7 @@ int dos_error(int system_error, FileOp op, const std::string&) {
     default:
       break;
   }
-  switch (op) {
-    case FileOp::open:
-    case FileOp::create:
-      return kErrorAccessDenied;
-    case FileOp::read:
-      return kErrorReadFault;
-    case FileOp::write:
-    case FileOp::close:
-      return kErrorWriteFault;
-  }
-  return kErrorAccessDenied;
-}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = other.release();
-  }
-  return *this;
-}
-
-File::~File() {
-  close();
-}
-
-int File::release() {
-  int fd = fd_;
-  fd_ = -1;
-  return fd;
+  return other_error(op);
 }
 
 int File::open_read(const std::string& path, File* out) {
@@ -254,12 +226,6 @@ int File::read(char* buf, std::size_t cap, std::size_t* got) {
     return dos_error(static_cast<int>(err), FileOp::read);
   }
   *got = n;
-  return 0;
-}
-
-int File::write(const char* data, std::size_t size) {
-  if (fd_ < 0) return kErrorInvalidHandle;
-  if (int err = write_all(fd_, data, size)) return dos_error(err, FileOp::write);
   return 0;
 }
 

@@ -74,9 +74,9 @@ std::int32_t LineReader::read_integer() {
   for (unsigned char c;
        more() && (c = static_cast<unsigned char>(block_[pos_])) <= ' ' && c != kCtrlZ;)
     ++pos_;
-  char token[kMaxToken];
+  char token[MAX_TOKEN];
   std::size_t size = 0;
-  while (size < kMaxToken && more() && static_cast<unsigned char>(block_[pos_]) > ' ') {
+  while (size < MAX_TOKEN && more() && static_cast<unsigned char>(block_[pos_]) > ' ') {
     token[size++] = block_[pos_++];
   }
   if (size == 0) return 0;

@@ -41,7 +41,7 @@ class LineReader {
 
  private:
   static constexpr std::size_t kBlockSize = 1 << 16;
-  static constexpr std::size_t kMaxToken = 32;
+  static constexpr std::size_t MAX_TOKEN = 32;
 
   // True when a character is available at pos_, reading the next block if needed.
   bool more() { return pos_ < len_ || fill(); }

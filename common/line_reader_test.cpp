@@ -8,7 +8,8 @@
 #include "common/stop.h"
 #include "common/stream.h"
 #include "common/testing/expect_stop.h"
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
+#include "common/testing/reader_trace.h"
 #include "common/testing/trickle_source.h"
 
 namespace {
@@ -18,47 +19,29 @@ using common::testing::MemorySource;
 using common::testing::stops_with;
 using common::testing::TrickleSource;
 
-// Runs a little script over the reader: c = read_char, s = skip_line, l = read_line(5),
-// i = read_integer, e = at_end. Gives what each step saw, one token per step.
-std::string trace(const std::string& text, const std::string& script, std::size_t step) {
-  TrickleSource source(text, step);
-  LineReader reader(source);
-  std::string out;
-  for (char op : script) {
-    switch (op) {
-      case 'c': {
-        unsigned char c = reader.read_char();
-        out += c == '\r' ? "<CR>" : c == '\n' ? "<LF>" : c == 26 ? "<Z>" : std::string(1, c);
-        break;
-      }
-      case 's':
-        reader.skip_line();
-        out += "|";
-        break;
-      case 'l': {
-        char line[5];
-        out += "[" + std::string(line, reader.read_line(line, sizeof line)) + "]";
-        break;
-      }
-      case 'i':
-        out += "(" + std::to_string(reader.read_integer()) + ")";
-        break;
-      case 'e':
-        out += reader.at_end() ? "E" : "-";
-        break;
-    }
-  }
-  return out;
-}
-
-struct Case {
-  std::string text;
-  std::string script;
-  std::string expected;
+// The script: c = read_char, s = skip_line, l = read_line(5), i = read_integer, e = at_end.
+const common::testing::TraceSteps<LineReader> kSteps = {
+    {'c',
+     [](LineReader& reader) {
+       unsigned char c = reader.read_char();
+       return c == '\r' ? "<CR>" : c == '\n' ? "<LF>" : c == 26 ? "<Z>" : std::string(1, c);
+     }},
+    {'s',
+     [](LineReader& reader) {
+       reader.skip_line();
+       return std::string("|");
+     }},
+    {'l',
+     [](LineReader& reader) {
+       char line[5];
+       return "[" + std::string(line, reader.read_line(line, sizeof line)) + "]";
+     }},
+    {'i', [](LineReader& reader) { return "(" + std::to_string(reader.read_integer()) + ")"; }},
+    {'e', [](LineReader& reader) { return std::string(reader.at_end() ? "E" : "-"); }},
 };
 
 TEST(LineReader, Rules) {
-  const Case cases[] = {
+  const common::testing::TraceCase cases[] = {
       // A line ends at CR; an LF right after it belongs to the line end.
       {"ab\r\ncd", "lslc", "[ab]|[cd]<Z>"},
       {"ab\rcd", "lsl", "[ab]|[cd]"},
@@ -116,12 +99,7 @@ TEST(LineReader, Rules) {
       // A token stops after 32 characters; the rest is the next token.
       {std::string(31, '0') + "12", "ii", "(1)(2)"},
   };
-  for (const Case& c : cases) {
-    for (std::size_t step : {1, 2, 3, 4, 5, 7, 1 << 20}) {
-      EXPECT_EQ(trace(c.text, c.script, step), c.expected)
-          << "text \"" << c.text << "\" script " << c.script << " step " << step;
-    }
-  }
+  common::testing::expect_traces(cases, kSteps);
 }
 
 TEST(LineReader, InvalidIntegerTokensStop) {

@@ -4,9 +4,43 @@
 #include <new>
 #include <utility>
 
+#include "common/file.h"
 #include "common/message.h"
 
 namespace common {
+
+const char* error_text(int code) {
+  switch (code) {
+    case kErrorFileNotFound:
+      return "file not found";
+    case kErrorPathNotFound:
+      return "path not found";
+    case kErrorTooManyOpenFiles:
+      return "too many open files";
+    case kErrorAccessDenied:
+      return "access denied";
+    case kErrorInvalidHandle:
+      return "invalid file handle";
+    case kErrorNotEnoughMemory:
+      return "not enough memory";
+    case kErrorWriteFault:
+      return "write fault";
+    case kErrorReadFault:
+      return "read fault";
+    case kErrorDiskFull:
+      return "disk full";
+    case kErrorInvalidNumber:
+      return "invalid numeric format";
+    case kErrorDivisionByZero:
+      return "division by zero";
+    case kErrorRange:
+      return "value out of range";
+    case kErrorOverflow:
+      return "arithmetic overflow";
+    default:
+      return "error";
+  }
+}
 
 Stop::Stop(int code, Place place, std::string file, std::string detail)
     : code_(code), place_(place), file_(std::move(file)), detail_(std::move(detail)) {}
@@ -26,14 +60,48 @@ RuntimeErrorLine runtime_error_message(const Stop& stop) {
 
 namespace {
 
-std::exception_ptr kept_failure;
+// Calls `to` with the clear stop's words: the detail, or the error number's text and number. The
+// text is put together on the stack, since running out of memory is reported this way too.
+template <typename To>
+void clear_stop_words(const Stop& stop, To to) {
+  if (!stop.detail().empty()) {
+    to(std::string_view(stop.detail()));
+    return;
+  }
+  char text[64];
+  int n = std::snprintf(text, sizeof text, "%s (error %d)", error_text(stop.code()), stop.code());
+  to(std::string_view(text, static_cast<std::size_t>(n)));
+}
+
+}  // namespace
+
+std::string clear_stop_message(std::string_view program, const Stop& stop) {
+  std::string line;
+  clear_stop_words(stop, [&](std::string_view words) {
+    line.append(program).append(": ");
+    if (!stop.file().empty()) line.append(stop.file()).append(": ");
+    line.append(words);
+  });
+  return line;
+}
+
+int write_runtime_stop(const Stop& stop, int fd) {
+  write_all(fd, runtime_error_message(stop).view());
+  return stop.code();
+}
+
+int write_clear_stop(std::string_view program, const Stop& stop, int fd) {
+  clear_stop_words(stop, [&](std::string_view words) { warn(program, stop.file(), words, fd); });
+  return 1;
+}
+
+namespace {
 
 // Calls `report` with the failure to report, from within a catch block; see report_runtime_stop.
 template <typename Report>
-int report_failure(Report report) {
-  std::exception_ptr earlier = take_kept_failure();
+int report_failure(const std::optional<Stop>& output_failure, Report report) {
+  if (output_failure) return report(*output_failure);
   try {
-    if (earlier) std::rethrow_exception(earlier);
     throw;
   } catch (const Stop& stop) {
     return report(stop);
@@ -44,37 +112,15 @@ int report_failure(Report report) {
 
 }  // namespace
 
-void keep_failure(std::exception_ptr failure) noexcept {
-  if (!kept_failure) kept_failure = std::move(failure);
+int report_runtime_stop(const std::optional<Stop>& output_failure, int fd) {
+  return report_failure(output_failure,
+                        [fd](const Stop& stop) { return write_runtime_stop(stop, fd); });
 }
 
-std::exception_ptr take_kept_failure() noexcept {
-  return std::exchange(kept_failure, nullptr);
-}
-
-int write_runtime_stop(const Stop& stop, int fd) {
-  write_all(fd, runtime_error_message(stop).view());
-  return stop.code();
-}
-
-int write_clear_stop(std::string_view program, const Stop& stop, int fd) {
-  if (!stop.detail().empty()) {
-    warn(program, stop.file(), stop.detail(), fd);
-  } else {
-    char text[64];
-    int n = std::snprintf(text, sizeof text, "%s (error %d)", error_text(stop.code()), stop.code());
-    warn(program, stop.file(), std::string_view(text, static_cast<std::size_t>(n)), fd);
-  }
-  return 1;
-}
-
-int report_runtime_stop(int fd) {
-  return report_failure([fd](const Stop& stop) { return write_runtime_stop(stop, fd); });
-}
-
-int report_clear_stop(std::string_view program, int fd) {
-  return report_failure(
-      [program, fd](const Stop& stop) { return write_clear_stop(program, stop, fd); });
+int report_clear_stop(std::string_view program, const std::optional<Stop>& output_failure, int fd) {
+  return report_failure(output_failure, [program, fd](const Stop& stop) {
+    return write_clear_stop(program, stop, fd);
+  });
 }
 
 }  // namespace common

@@ -1,16 +1,33 @@
 // The run-time stop: the one error type that carries a failure from deep in a program's logic up
-// to its main routine, which reports it and ends the program.
+// to its main routine, which reports it and ends the program; with the error numbers it carries.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "common/file.h"
-
 namespace common {
+
+// Error numbers of the file services and of the run-time stop.
+inline constexpr int kErrorFileNotFound = 2;
+inline constexpr int kErrorPathNotFound = 3;
+inline constexpr int kErrorTooManyOpenFiles = 4;
+inline constexpr int kErrorAccessDenied = 5;
+inline constexpr int kErrorInvalidHandle = 6;
+inline constexpr int kErrorNotEnoughMemory = 8;
+inline constexpr int kErrorWriteFault = 29;
+inline constexpr int kErrorReadFault = 30;
+inline constexpr int kErrorDiskFull = 101;
+inline constexpr int kErrorInvalidNumber = 106;
+inline constexpr int kErrorDivisionByZero = 200;
+inline constexpr int kErrorRange = 201;
+inline constexpr int kErrorOverflow = 215;
+
+// A description of an error number in words, e.g. "file not found".
+const char* error_text(int code);
 
 // Where a stop happened, printed as "SSSS:OOOO". The segment names the layer (see kSegment*), the
 // offset the failure site within it. Each value is fixed, so a message tells which check fired.
@@ -62,25 +79,27 @@ struct RuntimeErrorLine {
 };
 RuntimeErrorLine runtime_error_message(const Stop& stop);
 
-// Keeps a failure that could not be thrown where it happened: a writer that cannot hand its last
-// lines to the file while a stop unwinds past it. Those lines were written before the stop, so
-// their failure came first and is the one reported. Only the first failure kept is kept.
-void keep_failure(std::exception_ptr failure) noexcept;
-// The failure kept, if any, which is then forgotten.
-std::exception_ptr take_kept_failure() noexcept;
+// "PROGRAM: FILE: DETAIL", or "PROGRAM: FILE: TEXT (error N)" for a stop without a detail,
+// without the line end; "FILE: " is left out for a stop that names no file.
+std::string clear_stop_message(std::string_view program, const Stop& stop);
 
 // Write the stop to `fd` as the two kinds of program report it, and give the exit status: the
-// run-time stop message and the error number; "PROGRAM: FILE: DETAIL", or "PROGRAM: FILE: TEXT
-// (error N)" for a stop without a detail, by warn(), and 1. Neither needs memory.
+// run-time stop message and the error number; the clear stop message by warn(), and 1. Neither
+// needs memory.
 int write_runtime_stop(const Stop& stop, int fd);
 int write_clear_stop(std::string_view program, const Stop& stop, int fd);
 
-// For main's catch block (catch (...)): reports the failure that ended the run (a kept one before
-// the exception being handled) and gives the exit status. Running out of memory is the stop
-// kErrorNotEnoughMemory at kPlaceMemory; an exception of any other kind is thrown on.
-// report_runtime_stop() writes it to standard output by write_runtime_stop(), report_clear_stop()
-// to standard error by write_clear_stop().
-int report_runtime_stop(int fd = 1);
-int report_clear_stop(std::string_view program, int fd = 2);
+// For main's catch block (catch (...)): reports the failure that ended the run and gives the exit
+// status. A write or close failure of an output outranks a stop raised by an input, and among
+// those failures the first failing call is the one reported: `output_failure`, the first of them,
+// kept by the files that made the outputs (Files::output_failure()), is reported when there is
+// one; it is then the stop in flight itself, or one met while that stop unwound (a writer handing
+// its finished lines to the file). Otherwise the exception in flight is reported: running out of
+// memory as the stop kErrorNotEnoughMemory at kPlaceMemory; one of any other kind is thrown on.
+// report_runtime_stop() writes it to standard output by write_runtime_stop(),
+// report_clear_stop() to standard error by write_clear_stop().
+int report_runtime_stop(const std::optional<Stop>& output_failure, int fd = 1);
+int report_clear_stop(std::string_view program, const std::optional<Stop>& output_failure,
+                      int fd = 2);
 
 }  // namespace common

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 #include "common/text_writer.h"
 
 namespace {
@@ -51,10 +53,10 @@ std::pair<int, std::string> reported(const Failure& failure, Report report) {
 }
 
 int clear_stop(int fd) {
-  return common::report_clear_stop("arraycalc", fd);
+  return common::report_clear_stop("arraycalc", std::nullopt, fd);
 }
 int runtime_stop(int fd) {
-  return common::report_runtime_stop(fd);
+  return common::report_runtime_stop(std::nullopt, fd);
 }
 
 TEST(Stop, ClearStopMessage) {
@@ -79,34 +81,23 @@ TEST(Stop, RunningOutOfMemoryIsError8) {
             Result(1, "arraycalc: not enough memory (error 8)\n"));
 }
 
-// A sink that fails every write with a full disk.
-class FullSink : public common::Sink {
- public:
-  void write(const char*, std::size_t) override {
-    ++writes;
-    throw Stop(common::kErrorDiskFull, common::kPlaceWrite, "full");
-  }
-  void close() override {}
-  int writes = 0;
-};
-
-TEST(Stop, AWriteFailureOfLinesBeforeTheStopIsTheOneReported) {
+TEST(Stop, AnOutputFailureOutranksTheStopInFlight) {
   using Result = std::pair<int, std::string>;
-  FullSink sink;
+  // The lines finished before an input's stop fail to reach a full disk as the stop unwinds.
+  common::testing::MemoryFiles files;
+  files.disk_room = 3;
   Result result = reported(0, [&](int fd) {
     try {
-      common::TextWriter out(sink);
+      std::unique_ptr<common::Sink> sink = files.create_output("out");
+      common::TextWriter out(*sink);
       out.put("finished").end_line();
       throw Stop(common::kErrorInvalidNumber, common::kPlaceReadInteger);
     } catch (...) {
-      return common::report_runtime_stop(fd);
+      return common::report_runtime_stop(files.output_failure(), fd);
     }
   });
   EXPECT_EQ(result, Result(101, "Runtime error 101 at 0001:0004.\r\n"));
-  EXPECT_EQ(sink.writes, 1);
-  // Nothing is kept once it has been reported: the next stop is reported as it is.
-  EXPECT_EQ(reported(Stop(common::kErrorInvalidNumber, common::kPlaceReadInteger), runtime_stop),
-            Result(106, "Runtime error 106 at 0002:0001.\r\n"));
+  EXPECT_EQ(files.outputs["out"], "fin");
 }
 
 }  // namespace

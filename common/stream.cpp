@@ -54,12 +54,53 @@ FileSink::FileSink(std::string path, std::span<const NamedFile> inputs) : name_(
   }
 }
 
+FileSink::FileSink(File file, std::string name) : file_(std::move(file)), name_(std::move(name)) {}
+
 void FileSink::write(const char* data, std::size_t size) {
   if (int err = file_.write(data, size)) throw Stop(err, kPlaceWrite, name_);
 }
 
 void FileSink::close() {
   if (int err = file_.close()) throw Stop(err, kPlaceClose, name_);
+}
+
+namespace {
+
+// Keeps the first failure of a write or close in `kept`, then throws it on.
+class FailureKeepingSink : public Sink {
+ public:
+  FailureKeepingSink(std::unique_ptr<Sink> sink, std::optional<Stop>& kept)
+      : sink_(std::move(sink)), kept_(kept) {}
+  void write(const char* data, std::size_t size) override {
+    try {
+      sink_->write(data, size);
+    } catch (const Stop& stop) {
+      keep(stop);
+      throw;
+    }
+  }
+  void close() override {
+    try {
+      sink_->close();
+    } catch (const Stop& stop) {
+      keep(stop);
+      throw;
+    }
+  }
+
+ private:
+  void keep(const Stop& stop) {
+    if (!kept_) kept_ = stop;
+  }
+
+  std::unique_ptr<Sink> sink_;
+  std::optional<Stop>& kept_;
+};
+
+}  // namespace
+
+std::unique_ptr<Sink> Files::keeping_failure(std::unique_ptr<Sink> sink) {
+  return std::make_unique<FailureKeepingSink>(std::move(sink), output_failure_);
 }
 
 }  // namespace common

@@ -1,16 +1,18 @@
 // Byte sources for the text readers and byte sinks for the text writer: a named file or an open
 // descriptor such as standard input (memory ones for tests and fuzz targets are in
-// common/testing/memory.h). Every failure is a Stop.
+// common/testing/memory_files.h). Every failure is a Stop.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "common/file.h"
+#include "common/stop.h"
 
 namespace common {
 
@@ -67,6 +69,8 @@ class FileSink : public Sink {
   // Creates `path` unless it is the same file as one of `inputs`, which is then left as it is:
   // a Stop with kErrorAccessDenied at kPlaceCreate naming `path`, whose detail names the input.
   FileSink(std::string path, std::span<const NamedFile> inputs);
+  // Writes an already created file; `name` names it in messages.
+  FileSink(File file, std::string name);
   void write(const char* data, std::size_t size) override;
   void close() override;
   const std::string& name() const { return name_; }
@@ -77,8 +81,8 @@ class FileSink : public Sink {
   std::string name_;
 };
 
-// Where a program's files are, by name: the current folder when the program runs, memory in
-// tests (common::testing::MemoryFiles).
+// Where a program's files are, by name: the current folder when the program runs
+// (common::FolderFiles), memory in tests (common::testing::MemoryFiles).
 class Files {
  public:
   virtual ~Files() = default;
@@ -87,6 +91,18 @@ class Files {
   virtual std::unique_ptr<Source> open_input(std::string_view name) = 0;
   // Creates the output `name`, replacing a file of that name; a failure is a Stop naming it.
   virtual std::unique_ptr<Sink> create_output(std::string_view name) = 0;
+
+  // The first write or close failure of the outputs created here, kept when it is thrown: the
+  // failure that the run reports (see report_runtime_stop()).
+  const std::optional<Stop>& output_failure() const { return output_failure_; }
+
+ protected:
+  // `sink` as an output of these files: its first failure, or that of an output before it, is
+  // kept as output_failure().
+  std::unique_ptr<Sink> keeping_failure(std::unique_ptr<Sink> sink);
+
+ private:
+  std::optional<Stop> output_failure_;
 };
 
 }  // namespace common

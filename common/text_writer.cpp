@@ -15,7 +15,7 @@ TextWriter::~TextWriter() {
   try {
     flush();
   } catch (...) {
-    keep_failure(std::current_exception());
+    // The sink's failure is kept by the files that made it.
   }
 }
 
@@ -35,8 +35,8 @@ TextWriter& TextWriter::put_large(std::string_view text) {
   flush();
   try {
     sink_.write(text.data(), text.size());
-  } catch (...) {
-    failure_ = std::current_exception();
+  } catch (const Stop& stop) {
+    failure_ = stop;
     throw;
   }
   return *this;
@@ -61,14 +61,14 @@ TextWriter& TextWriter::end_line() {
 }
 
 void TextWriter::flush() {
-  if (failure_) std::rethrow_exception(failure_);
+  if (failure_) throw *failure_;
   if (used_ == 0) return;
   std::size_t n = used_;
   used_ = 0;
   try {
     sink_.write(buffer_.get(), n);
-  } catch (...) {
-    failure_ = std::current_exception();
+  } catch (const Stop& stop) {
+    failure_ = stop;
     throw;
   }
 }

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstddef>
-#include <exception>
 #include <memory>
+#include <optional>
 #include <string_view>
 
+#include "common/stop.h"
 #include "common/stream.h"
 
 namespace common {
@@ -20,8 +21,8 @@ class TextWriter {
   // The buffer is taken here, once, so that handing text to the sink never needs memory.
   explicit TextWriter(Sink& sink);
   // Writes out whatever is still buffered, so that every line written before a stop reaches the
-  // file. A failure here cannot be thrown; it is kept (keep_failure()) to be reported in place of
-  // the stop that unwinds past it, since it came first.
+  // file. A failure here cannot be thrown: the files that made the sink keep it, to be reported
+  // in place of the stop that unwinds past it (see Files::output_failure()).
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -52,7 +53,7 @@ class TextWriter {
   std::size_t used_ = 0;
   bool flush_each_line_ = false;
   bool closed_ = false;
-  std::exception_ptr failure_;
+  std::optional<Stop> failure_;  // the sink's first failure
 };
 
 }  // namespace common

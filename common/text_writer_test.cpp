@@ -8,7 +8,7 @@
 #include "common/stop.h"
 #include "common/stream.h"
 #include "common/testing/expect_stop.h"
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "common/stream.h"
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
+#include "common/testing/reader_trace.h"
 #include "common/testing/trickle_source.h"
 
 namespace {
@@ -14,57 +15,42 @@ using common::WordReader;
 using common::testing::MemorySource;
 using common::testing::TrickleSource;
 
-// Runs a script over the reader: w = read_word, n = read_word of at most 3 characters,
-// i = read_integer, l = read_line, b = skip_blanks, e = eof. Each step adds one token: [word],
-// <word> or <word+> (+: the word went on), (value) or (fail), {line} or {none}, B/b, E/-.
-std::string trace(const std::string& text, const std::string& script, std::size_t step) {
-  TrickleSource source(text, step);
-  WordReader reader(source);
-  std::string out;
+// The script: w = read_word, n = read_word of at most 3 characters, i = read_integer,
+// l = read_line, b = skip_blanks, e = eof. Each step adds one token: [word], <word> or <word+>
+// (+: the word went on), (value) or (fail), {line} or {none}, B/b, E/-. A failed integer read
+// shows the value it left, which starts as 99.
+std::string integer_step(WordReader& reader) {
   std::int16_t value = 99;
-  for (char op : script) {
-    switch (op) {
-      case 'w': {
-        std::string word = "junk";
-        bool ok = reader.read_word(word);
-        out += ok ? "[" + word + "]" : "[fail:" + word + "]";
-        break;
-      }
-      case 'n': {
-        std::string word = "junk";
-        bool went_on = true;
-        bool ok = reader.read_word(word, 3, &went_on);
-        out += (ok ? "<" : "<fail:") + word + (went_on ? "+>" : ">");
-        break;
-      }
-      case 'i':
-        out += reader.read_integer(value) ? "(" + std::to_string(value) + ")"
-                                          : "(fail:" + std::to_string(value) + ")";
-        break;
-      case 'l': {
-        std::string_view line;
-        out += reader.read_line(line) ? "{" + std::string(line) + "}" : "{none}";
-        break;
-      }
-      case 'b':
-        out += reader.skip_blanks() ? "B" : "b";
-        break;
-      case 'e':
-        out += reader.eof() ? "E" : "-";
-        break;
-    }
-  }
-  return out;
+  bool ok = reader.read_integer(value);
+  return (ok ? "(" : "(fail:") + std::to_string(value) + ")";
 }
 
-struct Case {
-  std::string text;
-  std::string script;
-  std::string expected;
+const common::testing::TraceSteps<WordReader> kSteps = {
+    {'w',
+     [](WordReader& reader) {
+       std::string word = "junk";
+       bool ok = reader.read_word(word);
+       return ok ? "[" + word + "]" : "[fail:" + word + "]";
+     }},
+    {'n',
+     [](WordReader& reader) {
+       std::string word = "junk";
+       bool went_on = true;
+       bool ok = reader.read_word(word, 3, &went_on);
+       return (ok ? "<" : "<fail:") + word + (went_on ? "+>" : ">");
+     }},
+    {'i', integer_step},
+    {'l',
+     [](WordReader& reader) {
+       std::string_view line;
+       return reader.read_line(line) ? "{" + std::string(line) + "}" : std::string("{none}");
+     }},
+    {'b', [](WordReader& reader) { return std::string(reader.skip_blanks() ? "B" : "b"); }},
+    {'e', [](WordReader& reader) { return std::string(reader.eof() ? "E" : "-"); }},
 };
 
 TEST(WordReader, Rules) {
-  const Case cases[] = {
+  const common::testing::TraceCase cases[] = {
       // Words: blanks are space, HT, LF, VT, FF, CR; everything else is a word character.
       {"  ab\tc\vd\fe\r\nf", "wwwwwwe", "[ab][c][d][e][f][fail:]E"},
       {"a-1;\x80\xff b", "ww", "[a-1;\x80\xff][b]"},
@@ -125,12 +111,7 @@ TEST(WordReader, Rules) {
       // Words and lines mix: a line read takes the rest of the current line.
       {"T  rest of it\nnext", "wll", "[T]{  rest of it}{next}"},
   };
-  for (const Case& c : cases) {
-    for (std::size_t step : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
-      EXPECT_EQ(trace(c.text, c.script, step), c.expected)
-          << "text \"" << c.text << "\" script " << c.script << " step " << step;
-    }
-  }
+  common::testing::expect_traces(cases, kSteps);
 }
 
 TEST(WordReader, LongLinesAndWordsAreWhole) {

@@ -82,5 +82,5 @@ check_puzzlegen() {
   }
 }
 
-for name in arraycalc tabexport puzzlegen semigroup cmpverdict; do check "$name"; done
+for name in "${programs[@]}"; do check "$name"; done
 exit "$((failures > 0))"

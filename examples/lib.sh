@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # shellcheck shell=bash
-# Shared by the example scripts: the programs, a scratch folder to run in, a way to show a file.
+# Shared by the example scripts: the programs and their paths, a scratch folder to run in, a way to show a file.
 set -eu
 : "${BIN_DIR:?BIN_DIR must name the build folder or the folder the programs are installed in}"
 BIN_DIR=$(cd "$BIN_DIR" && pwd)
 # shellcheck disable=SC2034  # used by the scripts that source this file
 examples_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck disable=SC2034
+mapfile -t programs < "$examples_dir/../programs"  # the programs, one name a line
 
 # The path of program $1: BIN_DIR/NAME/NAME in a build folder, BIN_DIR/NAME in an installed one.
 program() {

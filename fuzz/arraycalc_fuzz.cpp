@@ -7,7 +7,7 @@
 #include "arraycalc/arraycalc.h"
 #include "common/stop.h"
 #include "common/stream.h"
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 #include "common/text_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,7 +5,7 @@
 
 #include "cmpverdict/cmpverdict.h"
 #include "common/stream.h"
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   common::testing::MemorySource source(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -10,7 +10,7 @@
 #include "common/line_reader.h"
 #include "common/stop.h"
 #include "common/stream.h"
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 #include "common/text_writer.h"
 #include "puzzlegen/puzzlegen.h"
 
@@ -66,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const int n = puzzle.puzzle_size;
-  check(n <= puzzlegen::kMaxPuzzleSize);
-  check(puzzle.piece_width <= puzzlegen::kMaxPieceWidth);
-  check(puzzle.piece_height <= puzzlegen::kMaxPieceHeight);
+  check(n <= puzzlegen::MAX_PUZZLE_SIZE);
+  check(puzzle.piece_width <= puzzlegen::MAX_PIECE_WIDTH);
+  check(puzzle.piece_height <= puzzlegen::MAX_PIECE_HEIGHT);
   std::string_view text = sink.text();
   std::size_t lines = 0;
   for (std::size_t at = text.find("\r\n"); at != std::string_view::npos;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/stop.h"
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 #include "common/word_reader.h"
 #include "tabexport/tabexport.h"
 #include "tabexport/testing/reference.h"

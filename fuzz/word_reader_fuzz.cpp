@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/stream.h"
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 #include "common/word_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

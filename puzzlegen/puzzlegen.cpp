@@ -23,9 +23,9 @@ void increment(std::int16_t& counter, Place place) {
   ++counter;
 }
 
-// Stores an edge value, which must lie in -kMaxEdge to kMaxEdge.
+// Stores an edge value, which must lie in -MAX_EDGE to MAX_EDGE.
 void set_edge(std::int8_t& edge, int value) {
-  check_range(value, -kMaxEdge, kMaxEdge, kPlaceEdgeValue);
+  check_range(value, -MAX_EDGE, MAX_EDGE, kPlaceEdgeValue);
   edge = static_cast<std::int8_t>(value);
 }
 
@@ -38,33 +38,33 @@ void Screen::write_int(long value) {
 }
 
 Piece& piece_at(PieceGrid& grid, int column, int row, Place column_place, Place row_place) {
-  check_range(column, 1, kMaxPuzzleSize, column_place);
-  check_range(row, 1, kMaxPuzzleSize, row_place);
+  check_range(column, 1, MAX_PUZZLE_SIZE, column_place);
+  check_range(row, 1, MAX_PUZZLE_SIZE, row_place);
   return grid.pieces[column - 1][row - 1];
 }
 
 const Piece& piece_at(const PieceGrid& grid, int column, int row, Place column_place,
                       Place row_place) {
-  check_range(column, 1, kMaxPuzzleSize, column_place);
-  check_range(row, 1, kMaxPuzzleSize, row_place);
+  check_range(column, 1, MAX_PUZZLE_SIZE, column_place);
+  check_range(row, 1, MAX_PUZZLE_SIZE, row_place);
   return grid.pieces[column - 1][row - 1];
 }
 
 unsigned char& cell(Piece& piece, int x, int y, Place x_place, Place y_place) {
-  check_range(x, 1, kMaxPieceWidth, x_place);
-  check_range(y, 1, kMaxPieceHeight, y_place);
+  check_range(x, 1, MAX_PIECE_WIDTH, x_place);
+  check_range(y, 1, MAX_PIECE_HEIGHT, y_place);
   return piece.cells[x - 1][y - 1];
 }
 
 unsigned char cell(const Piece& piece, int x, int y, Place x_place, Place y_place) {
-  check_range(x, 1, kMaxPieceWidth, x_place);
-  check_range(y, 1, kMaxPieceHeight, y_place);
+  check_range(x, 1, MAX_PIECE_WIDTH, x_place);
+  check_range(y, 1, MAX_PIECE_HEIGHT, y_place);
   return piece.cells[x - 1][y - 1];
 }
 
 void run_dialogue(common::LineReader& console, Screen& screen, PictureName& name, Puzzle& puzzle) {
   screen.write(kFilePrompt);
-  name.length = console.read_line(name.chars, kMaxPictureName);
+  name.length = console.read_line(name.chars, MAX_PICTURE_NAME);
   console.skip_line();
   screen.write(kSizePrompt);
   std::int32_t size = console.read_integer();
@@ -77,7 +77,7 @@ void run_dialogue(common::LineReader& console, Screen& screen, PictureName& name
 void read_picture_line(common::LineReader& picture, Puzzle& puzzle) {
   LineBuffer& line = puzzle.line_buffer;
   line.length = static_cast<std::int16_t>(
-      picture.read_line(reinterpret_cast<char*>(line.chars), kLineBufferSize));
+      picture.read_line(reinterpret_cast<char*>(line.chars), LINE_BUFFER_SIZE));
   picture.skip_line();
 }
 
@@ -116,7 +116,7 @@ void place_picture(common::LineReader& picture, Puzzle& puzzle) {
     std::int16_t piece_col = 1;
     std::int16_t col_in_piece = 1;
     for (int p = 1; p <= puzzle.picture_width; ++p) {
-      check_range(p, 1, kLineBufferSize, kPlaceLineBuffer);
+      check_range(p, 1, LINE_BUFFER_SIZE, kPlaceLineBuffer);
       Piece& piece = piece_at(puzzle.grid, piece_col, piece_row, kPlacePlaceColumn, kPlacePlaceRow);
       cell(piece, col_in_piece, line_in_piece, kPlacePlaceCell, kPlacePlaceLine) =
           puzzle.line_buffer.chars[p - 1];
@@ -189,13 +189,13 @@ void generate_edges(PieceGrid& grid, std::int16_t puzzle_size, Random& random, S
           set_edge(candidate.bottom, 0);
         } else {
           int sign = random_sign(random);
-          set_edge(candidate.bottom, sign * (random.random_below(kMaxEdge) + 1));
+          set_edge(candidate.bottom, sign * (random.random_below(MAX_EDGE) + 1));
         }
         if (c == n) {
           set_edge(candidate.right, 0);
         } else {
           int sign = random_sign(random);
-          set_edge(candidate.right, sign * (random.random_below(kMaxEdge) + 1));
+          set_edge(candidate.right, sign * (random.random_below(MAX_EDGE) + 1));
         }
       } while (duplicate_profile(grid, candidate, c, r));
       piece_at(grid, c, r, kPlaceEdgeColumn, kPlaceEdgeRow) = candidate;
@@ -209,9 +209,9 @@ void shuffle_pieces(PieceGrid& grid, std::int16_t puzzle_size, Random& random) {
     for (int c = 1; c <= n; ++c) {
       Piece spare = piece_at(grid, c, r, kPlaceShuffleColumn, kPlaceShuffleRow);
       int r2 = random.random_below(n) + 1;
-      check_range(r2, 1, kMaxPuzzleSize, kPlaceShuffleDraw);
+      check_range(r2, 1, MAX_PUZZLE_SIZE, kPlaceShuffleDraw);
       int c2 = random.random_below(n) + 1;
-      check_range(c2, 1, kMaxPuzzleSize, kPlaceShuffleDraw);
+      check_range(c2, 1, MAX_PUZZLE_SIZE, kPlaceShuffleDraw);
       piece_at(grid, c, r, kPlaceShuffleColumn, kPlaceShuffleRow) =
           piece_at(grid, c2, r2, kPlaceShuffleColumn, kPlaceShuffleRow);
       piece_at(grid, c2, r2, kPlaceShuffleColumn, kPlaceShuffleRow) = spare;

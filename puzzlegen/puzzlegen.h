@@ -17,12 +17,12 @@
 
 namespace puzzlegen {
 
-inline constexpr int kMaxPuzzleSize = 10;    // pieces along each side
-inline constexpr int kMaxPieceWidth = 25;    // characters in a piece line
-inline constexpr int kMaxPieceHeight = 12;   // lines in a piece
-inline constexpr int kLineBufferSize = 255;  // characters kept of a picture line
-inline constexpr int kMaxPictureName = 255;  // characters kept of the file prompt's answer
-inline constexpr int kMaxEdge = 5;           // edge values lie in -kMaxEdge to kMaxEdge
+inline constexpr int MAX_PUZZLE_SIZE = 10;    // pieces along each side
+inline constexpr int MAX_PIECE_WIDTH = 25;    // characters in a piece line
+inline constexpr int MAX_PIECE_HEIGHT = 12;   // lines in a piece
+inline constexpr int LINE_BUFFER_SIZE = 255;  // characters kept of a picture line
+inline constexpr int MAX_PICTURE_NAME = 255;  // characters kept of the file prompt's answer
+inline constexpr int MAX_EDGE = 5;            // edge values lie in -MAX_EDGE to MAX_EDGE
 
 inline constexpr std::string_view kPuzzleFileName = "puzzle.in";
 inline constexpr std::string_view kFilePrompt = "What is the puzzle file? ";
@@ -59,7 +59,7 @@ inline constexpr Place kPlaceWriteLine{kSegmentProgram, 0x0013};      // writer:
 // One puzzle piece: its characters and its edge profile.
 struct Piece {
   // cells[x - 1][y - 1] is column x, line y of the piece; use cell() for checked access.
-  unsigned char cells[kMaxPieceWidth][kMaxPieceHeight];
+  unsigned char cells[MAX_PIECE_WIDTH][MAX_PIECE_HEIGHT];
   std::int8_t top;
   std::int8_t left;
   std::int8_t bottom;
@@ -68,14 +68,14 @@ struct Piece {
 
 // The pieces, by piece column and piece row. Pieces beyond puzzle_size are spares.
 struct PieceGrid {
-  Piece pieces[kMaxPuzzleSize][kMaxPuzzleSize];  // [column - 1][row - 1]
+  Piece pieces[MAX_PUZZLE_SIZE][MAX_PUZZLE_SIZE];  // [column - 1][row - 1]
 };
 
 // The last picture line read: a length and the characters; a read overwrites only the positions
 // up to its length.
 struct LineBuffer {
   std::int16_t length;
-  unsigned char chars[kLineBufferSize];
+  unsigned char chars[LINE_BUFFER_SIZE];
 };
 
 // All state of one run, zero at start.
@@ -92,7 +92,7 @@ struct Puzzle {
 // The answer to the file prompt.
 struct PictureName {
   std::size_t length;
-  char chars[kMaxPictureName];
+  char chars[MAX_PICTURE_NAME];
   std::string_view view() const { return {chars, length}; }
 };
 
@@ -126,12 +126,12 @@ unsigned char& cell(Piece& piece, int x, int y, Place x_place, Place y_place);
 unsigned char cell(const Piece& piece, int x, int y, Place x_place, Place y_place);
 
 // The dialogue: writes the file prompt and reads `name` (the whole line, at most
-// kMaxPictureName characters), then writes the size prompt and reads the size by the integer
+// MAX_PICTURE_NAME characters), then writes the size prompt and reads the size by the integer
 // convention into puzzle.puzzle_size, skipping the rest of each line. A size that is no integer
 // stops with 106, one beyond the 16-bit range with 201.
 void run_dialogue(common::LineReader& console, Screen& screen, PictureName& name, Puzzle& puzzle);
 
-// Reads one picture line into line_buffer (at most kLineBufferSize characters; the rest of a
+// Reads one picture line into line_buffer (at most LINE_BUFFER_SIZE characters; the rest of a
 // longer line is skipped).
 void read_picture_line(common::LineReader& picture, Puzzle& puzzle);
 // Reads lines until one is not empty or the text ends (at least one read).

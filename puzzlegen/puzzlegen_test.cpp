@@ -1,17 +1,10 @@
 #include "puzzlegen/puzzlegen.h"
 
 #include <gtest/gtest.h>
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,21 +12,21 @@
 #include "common/stop.h"
 #include "common/stream.h"
 #include "common/testing/expect_stop.h"
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 #include "common/testing/run_program.h"
 #include "common/text_writer.h"
 #include "puzzlegen/platform.h"
 #include "puzzlegen/screen_emulator.h"
+#include "puzzlegen/test_picture.h"
 
 namespace {
 
 using common::Place;
 using common::testing::crlf;
-using common::testing::ProgramInput;
-using common::testing::run_program;
 using common::testing::stops_with;
 using puzzlegen::Piece;
 using puzzlegen::Puzzle;
+using puzzlegen::testing::make_picture;
 using puzzlegen::testing::RecordingScreen;
 
 constexpr int kOk = 0;
@@ -85,17 +78,6 @@ std::string edges_of(const Piece& p) {
          " " + std::to_string(p.right);
 }
 
-// A picture of `width` x `height` whose characters vary with their position.
-std::string make_picture(int width, int height) {
-  std::string text;
-  for (int y = 1; y <= height; ++y) {
-    for (int x = 1; x <= width; ++x)
-      text += static_cast<char>(33 + (x * 31 + y * 17 + x * y) % 90);
-    text += "\r\n";
-  }
-  return text;
-}
-
 std::string lines(int count, const std::string& line) {
   std::string text;
   for (int i = 0; i < count; ++i)
@@ -111,221 +93,54 @@ struct ExpectedPiece {
   std::string text;
 };
 
+// The picture's width and height, and the pieces' width and height, after the cut.
+struct Measures {
+  int width, height, piece_width, piece_height;
+};
+
 struct CutCase {
   const char* name;
   std::string picture;
   int size;
-  int code = kOk;  // or the stop's error number
-  Place place{};
-  int width, height, piece_width, piece_height;
-  std::vector<ExpectedPiece> pieces{};
+  int code;  // kOk, or the stop's error number at `place`
+  Place place;
+  Measures measures;
+  std::vector<ExpectedPiece> pieces;
 };
 
 const std::string kSevenByFive = "abcdefg\r\nhijklmn\r\nopqrstu\r\nvwxyz01\r\n2345678\r\n";
+const std::vector<ExpectedPiece> kSevenByFivePieces = {
+    {1, 1, 3, 2, "abc/hij"}, {2, 1, 3, 2, "def/klm"}, {1, 2, 3, 2, "opq/vwx"},
+    {2, 2, 3, 2, "rst/yz0"}, {3, 1, 1, 2, "g/n"},     {3, 2, 1, 2, "u/1"},
+    {1, 3, 3, 1, "234"},     {3, 3, 1, 1, "8"}};
 
+// clang-format off
 const CutCase kCutCases[] = {
-    {.name = "empty lines before, second block ignored",
-     .picture = "\r\n\r\nAB\r\nCD\r\n\r\nEF\r\nGH\r\n",
-     .size = 1,
-     .width = 2,
-     .height = 2,
-     .piece_width = 2,
-     .piece_height = 2,
-     .pieces = {{1, 1, 2, 2, "AB/CD"}, {1, 1, 2, 3, std::string("AB/CD/\0\0", 8)}}},
-    {.name = "last line without line end",
-     .picture = "AB\r\nCD",
-     .size = 1,
-     .width = 2,
-     .height = 2,
-     .piece_width = 2,
-     .piece_height = 2,
-     .pieces = {{1, 1, 2, 2, "AB/CD"}}},
-    {.name = "Ctrl-Z ends the picture",
-     .picture = "AB\r\nCD\x1a"
-                "EF\r\n",
-     .size = 1,
-     .width = 2,
-     .height = 2,
-     .piece_width = 2,
-     .piece_height = 2,
-     .pieces = {{1, 1, 2, 2, "AB/CD"}}},
-    {.name = "LF alone and blanks are characters",
-     .picture = "A\nB\r\n   \r\n",
-     .size = 1,
-     .width = 3,
-     .height = 2,
-     .piece_width = 3,
-     .piece_height = 2,
-     .pieces = {{1, 1, 3, 2, "A\nB/   "}}},
-    {.name = "empty text",
-     .picture = "",
-     .size = 3,
-     .width = 0,
-     .height = 0,
-     .piece_width = 0,
-     .piece_height = 0,
-     .pieces = {{1, 1, 1, 1, std::string(1, '\0')}}},
-    {.name = "only empty lines",
-     .picture = "\r\n\r\n\r\n",
-     .size = 3,
-     .width = 0,
-     .height = 0,
-     .piece_width = 0,
-     .piece_height = 0},
-    {.name = "one piece holds the whole picture",
-     .picture = "ABC\r\nDEF\r\n",
-     .size = 1,
-     .width = 3,
-     .height = 2,
-     .piece_width = 3,
-     .piece_height = 2,
-     .pieces = {{1, 1, 3, 2, "ABC/DEF"}}},
-    {.name = "7 x 5 into 2 x 2: the rest goes to spares",
-     .picture = kSevenByFive,
-     .size = 2,
-     .width = 7,
-     .height = 5,
-     .piece_width = 3,
-     .piece_height = 2,
-     .pieces = {{1, 1, 3, 2, "abc/hij"},
-                {2, 1, 3, 2, "def/klm"},
-                {1, 2, 3, 2, "opq/vwx"},
-                {2, 2, 3, 2, "rst/yz0"},
-                {3, 1, 1, 2, "g/n"},
-                {3, 2, 1, 2, "u/1"},
-                {1, 3, 3, 1, "234"},
-                {3, 3, 1, 1, "8"}}},
-    {.name = "short lines are completed from the line before",
-     .picture = "ABCDEF\r\nXY\r\nQ\r\n",
-     .size = 1,
-     .width = 6,
-     .height = 3,
-     .piece_width = 6,
-     .piece_height = 3,
-     .pieces = {{1, 1, 6, 3, "ABCDEF/XYCDEF/QYCDEF"}}},
-    {.name = "longer lines are cut to the first line's width",
-     .picture = "ABC\r\nDEFGH\r\n",
-     .size = 1,
-     .width = 3,
-     .height = 2,
-     .piece_width = 3,
-     .piece_height = 2,
-     .pieces = {{1, 1, 5, 2, std::string("ABC\0\0/DEF\0\0", 11)}}},
-    {.name = "size above the width: each line whole in piece column 1",
-     .picture = "ABC\r\nDEF\r\n",
-     .size = 5,
-     .width = 3,
-     .height = 2,
-     .piece_width = 0,
-     .piece_height = 0,
-     .pieces = {{1, 1, 3, 2, "ABC/DEF"}}},
-    {.name = "size above the width only",
-     .picture = "AB\r\nCD\r\nEF\r\nGH\r\n",
-     .size = 3,
-     .width = 2,
-     .height = 4,
-     .piece_width = 0,
-     .piece_height = 1,
-     .pieces = {{1, 1, 2, 1, "AB"}, {1, 2, 2, 1, "CD"}, {1, 3, 2, 1, "EF"}, {1, 4, 2, 1, "GH"}}},
-    {.name = "negative size: everything in piece (1, 1)",
-     .picture = "ABCD\r\nEFGH\r\nIJKL\r\n",
-     .size = -3,
-     .width = 4,
-     .height = 3,
-     .piece_width = -1,
-     .piece_height = -1,
-     .pieces = {{1, 1, 4, 3, "ABCD/EFGH/IJKL"}}},
-    {.name = "size 0 divides by zero after measuring",
-     .picture = "ABC\r\n",
-     .size = 0,
-     .code = 200,
-     .place = puzzlegen::kPlacePieceSize,
-     .width = 3,
-     .height = 1,
-     .piece_width = 0,
-     .piece_height = 0},
-    {.name = "size 11: the eleventh column stops",
-     .picture = std::string(11, 'x') + "\r\n",
-     .size = 11,
-     .code = 201,
-     .place = puzzlegen::kPlacePlaceColumn,
-     .width = 11,
-     .height = 1,
-     .piece_width = 1,
-     .piece_height = 0},
-    {.name = "pieces wider than 25",
-     .picture = std::string(26, 'x') + "\r\n",
-     .size = 1,
-     .code = 201,
-     .place = puzzlegen::kPlacePlaceCell,
-     .width = 26,
-     .height = 1,
-     .piece_width = 26,
-     .piece_height = 1},
-    {.name = "pieces higher than 12",
-     .picture = lines(13, "x"),
-     .size = 1,
-     .code = 201,
-     .place = puzzlegen::kPlacePlaceLine,
-     .width = 1,
-     .height = 13,
-     .piece_width = 1,
-     .piece_height = 13},
-    {.name = "piece width 0 and a picture wider than 25",
-     .picture = std::string(26, 'x') + "\r\n",
-     .size = 30,
-     .code = 201,
-     .place = puzzlegen::kPlacePlaceCell,
-     .width = 26,
-     .height = 1,
-     .piece_width = 0,
-     .piece_height = 0},
-    {.name = "piece height 0 and a picture higher than 12",
-     .picture = lines(13, "x"),
-     .size = 20,
-     .code = 201,
-     .place = puzzlegen::kPlacePlaceLine,
-     .width = 1,
-     .height = 13,
-     .piece_width = 0,
-     .piece_height = 0},
-    {.name = "negative size and a picture higher than 12",
-     .picture = lines(13, "x"),
-     .size = -1,
-     .code = 201,
-     .place = puzzlegen::kPlacePlaceLine,
-     .width = 1,
-     .height = 13,
-     .piece_width = -1,
-     .piece_height = -13},
-    {.name = "left-over columns beyond piece column 10",
-     .picture = std::string(21, 'x') + "\r\n",
-     .size = 10,
-     .code = 201,
-     .place = puzzlegen::kPlacePlaceColumn,
-     .width = 21,
-     .height = 1,
-     .piece_width = 2,
-     .piece_height = 0},
-    {.name = "left-over lines beyond piece row 10",
-     .picture = lines(21, "0123456789"),
-     .size = 10,
-     .code = 201,
-     .place = puzzlegen::kPlacePlaceRow,
-     .width = 10,
-     .height = 21,
-     .piece_width = 1,
-     .piece_height = 2},
-    {.name = "size 10 and width 251",
-     .picture = make_picture(251, 120),
-     .size = 10,
-     .code = 201,
-     .place = puzzlegen::kPlacePlaceColumn,
-     .width = 251,
-     .height = 120,
-     .piece_width = 25,
-     .piece_height = 12},
+    {"empty lines before, second block ignored", "\r\n\r\nAB\r\nCD\r\n\r\nEF\r\nGH\r\n", 1, kOk, {}, {2, 2, 2, 2}, {{1, 1, 2, 2, "AB/CD"}, {1, 1, 2, 3, std::string("AB/CD/\0\0", 8)}}},
+    {"last line without line end", "AB\r\nCD", 1, kOk, {}, {2, 2, 2, 2}, {{1, 1, 2, 2, "AB/CD"}}},
+    {"Ctrl-Z ends the picture", "AB\r\nCD\x1a" "EF\r\n", 1, kOk, {}, {2, 2, 2, 2}, {{1, 1, 2, 2, "AB/CD"}}},
+    {"LF alone and blanks are characters", "A\nB\r\n   \r\n", 1, kOk, {}, {3, 2, 3, 2}, {{1, 1, 3, 2, "A\nB/   "}}},
+    {"empty text", "", 3, kOk, {}, {0, 0, 0, 0}, {{1, 1, 1, 1, std::string(1, '\0')}}},
+    {"only empty lines", "\r\n\r\n\r\n", 3, kOk, {}, {0, 0, 0, 0}, {}},
+    {"one piece holds the whole picture", "ABC\r\nDEF\r\n", 1, kOk, {}, {3, 2, 3, 2}, {{1, 1, 3, 2, "ABC/DEF"}}},
+    {"7 x 5 into 2 x 2: the rest goes to spares", kSevenByFive, 2, kOk, {}, {7, 5, 3, 2}, kSevenByFivePieces},
+    {"short lines are completed from the line before", "ABCDEF\r\nXY\r\nQ\r\n", 1, kOk, {}, {6, 3, 6, 3}, {{1, 1, 6, 3, "ABCDEF/XYCDEF/QYCDEF"}}},
+    {"longer lines are cut to the first line's width", "ABC\r\nDEFGH\r\n", 1, kOk, {}, {3, 2, 3, 2}, {{1, 1, 5, 2, std::string("ABC\0\0/DEF\0\0", 11)}}},
+    {"size above the width: each line whole in piece column 1", "ABC\r\nDEF\r\n", 5, kOk, {}, {3, 2, 0, 0}, {{1, 1, 3, 2, "ABC/DEF"}}},
+    {"size above the width only", "AB\r\nCD\r\nEF\r\nGH\r\n", 3, kOk, {}, {2, 4, 0, 1}, {{1, 1, 2, 1, "AB"}, {1, 2, 2, 1, "CD"}, {1, 3, 2, 1, "EF"}, {1, 4, 2, 1, "GH"}}},
+    {"negative size: everything in piece (1, 1)", "ABCD\r\nEFGH\r\nIJKL\r\n", -3, kOk, {}, {4, 3, -1, -1}, {{1, 1, 4, 3, "ABCD/EFGH/IJKL"}}},
+    {"size 0 divides by zero after measuring", "ABC\r\n", 0, 200, Place{0x0003, 0x0002}, {3, 1, 0, 0}, {}},
+    {"size 11: the eleventh column stops", std::string(11, 'x') + "\r\n", 11, 201, puzzlegen::kPlacePlaceColumn, {11, 1, 1, 0}, {}},
+    {"pieces wider than 25", std::string(26, 'x') + "\r\n", 1, 201, puzzlegen::kPlacePlaceCell, {26, 1, 26, 1}, {}},
+    {"pieces higher than 12", lines(13, "x"), 1, 201, puzzlegen::kPlacePlaceLine, {1, 13, 1, 13}, {}},
+    {"piece width 0 and a picture wider than 25", std::string(26, 'x') + "\r\n", 30, 201, puzzlegen::kPlacePlaceCell, {26, 1, 0, 0}, {}},
+    {"piece height 0 and a picture higher than 12", lines(13, "x"), 20, 201, puzzlegen::kPlacePlaceLine, {1, 13, 0, 0}, {}},
+    {"negative size and a picture higher than 12", lines(13, "x"), -1, 201, puzzlegen::kPlacePlaceLine, {1, 13, -1, -13}, {}},
+    {"left-over columns beyond piece column 10", std::string(21, 'x') + "\r\n", 10, 201, puzzlegen::kPlacePlaceColumn, {21, 1, 2, 0}, {}},
+    {"left-over lines beyond piece row 10", lines(21, "0123456789"), 10, 201, puzzlegen::kPlacePlaceRow, {10, 21, 1, 2}, {}},
+    {"size 10 and width 251", make_picture(251, 120), 10, 201, puzzlegen::kPlacePlaceColumn, {251, 120, 25, 12}, {}},
 };
+// clang-format on
 
 TEST(CutPicture, Table) {
   for (const CutCase& c : kCutCases) {
@@ -340,10 +155,10 @@ TEST(CutPicture, Table) {
     } else {
       EXPECT_TRUE(stops_with(cut, c.code, c.place));
     }
-    EXPECT_EQ(puzzle->picture_width, c.width);
-    EXPECT_EQ(puzzle->picture_height, c.height);
-    EXPECT_EQ(puzzle->piece_width, c.piece_width);
-    EXPECT_EQ(puzzle->piece_height, c.piece_height);
+    EXPECT_EQ(puzzle->picture_width, c.measures.width);
+    EXPECT_EQ(puzzle->picture_height, c.measures.height);
+    EXPECT_EQ(puzzle->piece_width, c.measures.piece_width);
+    EXPECT_EQ(puzzle->piece_height, c.measures.piece_height);
     for (const ExpectedPiece& p : c.pieces) {
       EXPECT_EQ(piece_text(*puzzle, p.c, p.r, p.w, p.h), p.text) << "piece " << p.c << "," << p.r;
     }
@@ -752,253 +567,6 @@ TEST(WritePuzzle, BlocksRowByRowWithEdgeLines) {
                               "CD\n0 3 2 0\n\n"
                               "EF\n0 0 0 0\n\n"
                               "GH\n0 0 0 0\n\n"));
-}
-
-// ---------------------------------------------------------------------------------------------
-// The program.
-
-const std::string kPrompts = "What is the puzzle file? \r\nWhat is the puzzle size? \r\n";
-const std::string kTitle = "Generating puzzle:  row      col\r\n";  // the plain screen's first line
-
-ProgramInput answers(const std::string& console, std::map<std::string, std::string> files = {}) {
-  ProgramInput input;
-  input.stdin_data = console;
-  input.files = std::move(files);
-  return input;
-}
-
-TEST(PuzzlegenProgram, OnePieceExactly) {
-  auto run = run_program(PUZZLEGEN_PATH, answers("pic.txt\n1\n", {{"pic.txt", "AB\r\n"}}));
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.out, kPrompts + kTitle + "Generating puzzle:  row 1    col 1\r\n");
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.files["puzzle.in"], crlf("1 1 2\nAB\n0 0 0 0\n\n"));
-}
-
-TEST(PuzzlegenProgram, AnswerLineEnds) {
-  const std::string picture = "ABCD\r\nEFGH\r\n";
-  const std::string expected = crlf("1 2 4\nABCD\nEFGH\n0 0 0 0\n\n");
-  struct Case {
-    const char* console;
-    int lines;  // lines read, each ending with a line end on the screen
-  } cases[] = {
-      {"pic.txt\n1\n", 2},
-      {"pic.txt\r1\r", 2},
-      {"pic.txt\r\n1\r\n", 2},
-      {"pic.txt\n1", 2},
-      {"pic.txt\r\n\r\n\n  1 x\r", 4},
-      {"pic.txt\r\r\n1\n", 3},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.console);
-    auto run = run_program(PUZZLEGEN_PATH, answers(c.console, {{"pic.txt", picture}}));
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.files["puzzle.in"], expected);
-    std::string screen = "What is the puzzle file? \r\nWhat is the puzzle size? ";
-    for (int i = 1; i < c.lines; ++i)
-      screen += "\r\n";
-    EXPECT_EQ(run.out.substr(0, run.out.find(kTitle)), screen);
-  }
-}
-
-TEST(PuzzlegenProgram, PipedLinesKeepAt126Characters) {
-  const std::string name(126, 'p');
-  auto run = run_program(PUZZLEGEN_PATH, answers(name + "qqqq\n1\n", {{name, "AB\r\n"}}));
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.files["puzzle.in"], crlf("1 1 2\nAB\n0 0 0 0\n\n"));
-}
-
-// The blocks of a puzzle file: the characters (lines joined by "/") and the four edges.
-struct Block {
-  std::string text;
-  int top, left, bottom, right;
-};
-
-TEST(PuzzlegenProgram, GeneratedPuzzlesReassemble) {
-  struct Case {
-    int width, height, size;
-  } cases[] = {{7, 5, 2}, {12, 9, 3}, {25, 13, 5}, {250, 120, 10}, {30, 20, 10}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.size);
-    std::string picture = make_picture(c.width, c.height);
-    auto run = run_program(PUZZLEGEN_PATH, answers("pic.txt\n" + std::to_string(c.size) + "\n",
-                                                   {{"pic.txt", picture}}));
-    ASSERT_EQ(run.exit_status, 0) << run.out;
-    const int n = c.size, pw = c.width / n, ph = c.height / n;
-
-    // Split the file into lines; every line ends with CR LF.
-    const std::string& file = run.files["puzzle.in"];
-    ASSERT_TRUE(file.size() >= 2 && file.substr(file.size() - 2) == "\r\n");
-    std::vector<std::string> file_lines;
-    for (std::size_t start = 0; start < file.size();) {
-      std::size_t end = file.find("\r\n", start);
-      file_lines.push_back(file.substr(start, end - start));
-      start = end + 2;
-    }
-    ASSERT_EQ(file_lines.size(), static_cast<std::size_t>(1 + n * n * (ph + 2)));
-    EXPECT_EQ(file_lines[0],
-              std::to_string(n) + " " + std::to_string(ph) + " " + std::to_string(pw));
-
-    // The pieces of the cut picture, by their characters.
-    std::map<std::string, std::pair<int, int>> place_of;
-    for (int r = 1; r <= n; ++r) {
-      for (int col = 1; col <= n; ++col) {
-        std::string text;
-        for (int y = 1; y <= ph; ++y) {
-          if (y > 1) text += '/';
-          std::size_t line_start = static_cast<std::size_t>(((r - 1) * ph + y - 1) * (c.width + 2));
-          text += picture.substr(line_start + static_cast<std::size_t>((col - 1) * pw),
-                                 static_cast<std::size_t>(pw));
-        }
-        ASSERT_EQ(place_of.count(text), 0u) << "the test picture must have distinct pieces";
-        place_of[text] = {col, r};
-      }
-    }
-
-    // Put every block back at the place of its characters.
-    std::map<std::pair<int, int>, Block> placed;
-    std::size_t at = 1;
-    for (int i = 0; i < n * n; ++i) {
-      Block block;
-      for (int y = 1; y <= ph; ++y) {
-        if (y > 1) block.text += '/';
-        EXPECT_EQ(file_lines[at].size(), static_cast<std::size_t>(pw));
-        block.text += file_lines[at++];
-      }
-      ASSERT_EQ(std::sscanf(file_lines[at++].c_str(), "%d %d %d %d", &block.top, &block.left,
-                            &block.bottom, &block.right),
-                4);
-      EXPECT_EQ(file_lines[at++], "");
-      auto found = place_of.find(block.text);
-      ASSERT_NE(found, place_of.end()) << block.text;
-      EXPECT_TRUE(placed.emplace(found->second, block).second) << "piece written twice";
-    }
-    ASSERT_EQ(placed.size(), static_cast<std::size_t>(n * n));
-    for (const auto& [position, b] : placed) {
-      auto [col, r] = position;
-      EXPECT_EQ(b.top == 0, r == 1);
-      EXPECT_EQ(b.left == 0, col == 1);
-      EXPECT_EQ(b.bottom == 0, r == n);
-      EXPECT_EQ(b.right == 0, col == n);
-      for (int e : {b.top, b.left, b.bottom, b.right})
-        EXPECT_TRUE(e >= -5 && e <= 5);
-      if (r < n) {
-        EXPECT_EQ(b.bottom, -placed[std::make_pair(col, r + 1)].top);
-      }
-      if (col < n) {
-        EXPECT_EQ(b.right, -placed[std::make_pair(col + 1, r)].left);
-      }
-    }
-
-    std::string number = std::to_string(n);
-    std::string last = "Generating puzzle:  row " + number + std::string(n == 10 ? 3 : 4, ' ') +
-                       "col " + number + "\r\n";
-    ASSERT_GE(run.out.size(), last.size());
-    EXPECT_EQ(run.out.substr(run.out.size() - last.size()), last);
-  }
-}
-
-struct StopCase {
-  const char* name;
-  ProgramInput input;
-  int code;
-  std::string message;
-  std::optional<std::string> puzzle_in;  // puzzle.in afterwards (nothing: not a regular file)
-};
-
-std::vector<StopCase> stop_cases() {
-  const std::string old = "old puzzle\r\n";
-  auto with_old = [&](std::string console, std::map<std::string, std::string> files = {}) {
-    files["puzzle.in"] = old;
-    return answers(std::move(console), std::move(files));
-  };
-  std::vector<StopCase> cases = {
-      {"picture missing", with_old("nothing.txt\n2\n"), 2, "Runtime error 002 at 0001:0001.\r\n",
-       old},
-      {"empty file name", with_old("\n2\n", {{"pic.txt", "AB\r\n"}}), 2,
-       "Runtime error 002 at 0001:0001.\r\n", old},
-      {"folder on the path missing", with_old("no/pic.txt\n2\n"), 3,
-       "Runtime error 003 at 0001:0001.\r\n", old},
-      {"picture is a folder", with_old("sub\n2\n"), 5, "Runtime error 005 at 0001:0001.\r\n", old},
-      {"size with a letter joined", with_old("pic.txt\n4x\n", {{"pic.txt", "AB\r\n"}}), 106,
-       "Runtime error 106 at 0002:0001.\r\n", old},
-      {"size beyond 16 bits", with_old("pic.txt\n40000\n", {{"pic.txt", "AB\r\n"}}), 201,
-       "Runtime error 201 at 0003:0001.\r\n", old},
-      {"size 0", with_old("pic.txt\n0\n", {{"pic.txt", "AB\r\n"}}), 200,
-       "Runtime error 200 at 0003:0002.\r\n", ""},
-      {"size 11", with_old("pic.txt\n11\n", {{"pic.txt", "ABCDEFGHIJK\r\n"}}), 201,
-       "Runtime error 201 at 0003:0005.\r\n", ""},
-      {"size 11, stopped by the edges", with_old("pic.txt\n11\n", {{"pic.txt", "A\r\n"}}), 201,
-       "Runtime error 201 at 0003:000A.\r\n", ""},
-  };
-  cases[3].input.folders = {"sub"};
-
-#ifndef _WIN32  // /dev/full; examples/windows/check_stops.sh fills a disk on Windows
-  ProgramInput full = answers("pic.txt\n2\n", {{"pic.txt", "ABCD\r\nEFGH\r\n"}});
-  full.symlinks = {{"puzzle.in", "/dev/full"}};
-  cases.push_back(
-      {"puzzle.in on a full disk", full, 101, "Runtime error 101 at 0001:0004.\r\n", std::nullopt});
-#endif
-
-  ProgramInput folder = answers("pic.txt\n2\n", {{"pic.txt", "AB\r\n"}});
-  folder.folders = {"puzzle.in"};
-  cases.push_back(
-      {"puzzle.in is a folder", folder, 5, "Runtime error 005 at 0001:0002.\r\n", std::nullopt});
-
-#ifndef _WIN32
-  // A pipe cannot be started over for the placement pass: a read fault, not a write fault.
-  ProgramInput pipe = answers("pic.txt\n1\n");
-  pipe.prepare = [](const std::string& dir) {
-    std::string path = dir + "/pic.txt";
-    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    if (::fork() == 0) {  // the writer at the other end
-      int fd = ::open(path.c_str(), O_WRONLY);
-      if (fd >= 0 && ::write(fd, "AB\r\nCD\r\n", 8) == 8) ::close(fd);
-      ::_exit(0);
-    }
-  };
-  cases.push_back({"the picture is a pipe", pipe, 30, "Runtime error 030 at 0001:0006.\r\n", ""});
-#endif
-
-  ProgramInput closed;
-  closed.stdin_closed = true;
-  cases.push_back(
-      {"standard input closed", closed, 6, "Runtime error 006 at 0001:0003.\r\n", std::nullopt});
-  return cases;
-}
-
-TEST(PuzzlegenProgram, RuntimeStops) {
-  for (const StopCase& c : stop_cases()) {
-    SCOPED_TRACE(c.name);
-    auto run = run_program(PUZZLEGEN_PATH, c.input);
-    EXPECT_EQ(run.exit_status, c.code);
-    std::string before = c.input.stdin_closed ? "What is the puzzle file? " : kPrompts;
-    ASSERT_GE(run.out.size(), c.message.size());
-    EXPECT_EQ(run.out.substr(run.out.size() - c.message.size()), c.message);
-    EXPECT_EQ(run.out.substr(0, before.size()), before);
-    if (c.puzzle_in) {
-      EXPECT_EQ(run.files.count("puzzle.in"), 1u);
-      EXPECT_EQ(run.files["puzzle.in"], *c.puzzle_in);
-    } else {
-      EXPECT_EQ(run.files.count("puzzle.in"), 0u);
-    }
-    EXPECT_EQ(run.err, "");
-  }
-}
-
-TEST(PuzzlegenProgram, Arguments) {
-  common::testing::expect_standard_arguments(PUZZLEGEN_PATH, "puzzlegen",
-                                             answers("pic.txt\n1\n", {{"pic.txt", "AB\r\n"}}),
-                                             "pic.txt", {"puzzle.in"});
-}
-
-// Out of memory, wherever it happens, is the run-time stop 8; a 1 x 1 puzzle makes every complete
-// run the same.
-TEST(PuzzlegenProgram, OutOfMemoryIsARuntimeStop) {
-  int stops = common::testing::expect_out_of_memory_stops(
-      PUZZLEGEN_FAILING_MEMORY_PATH, answers("pic.txt\n1\n", {{"pic.txt", "AB\r\nCD\r\n"}}), 8,
-      "Runtime error 008 at 0001:0007.\r\n", "");
-  EXPECT_GT(stops, 0);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 #include "common/testing/run_program.h"
 #include "tabexport/testing/runs.h"
 

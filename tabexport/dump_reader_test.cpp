@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 
 namespace {
 

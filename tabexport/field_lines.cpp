@@ -50,8 +50,8 @@ void FieldOutput::flush_finished() noexcept {
   try {
     flush();
   } catch (...) {
-    // Those lines were written before the stop under way, so their failure is the one reported.
-    common::keep_failure(std::current_exception());
+    // Those lines were written before the stop under way. Their failure is kept by the files
+    // that made EXPORT.OUT, which report it first; the stop under way goes on unwinding.
   }
 }
 

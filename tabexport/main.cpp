@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/args.h"
+#include "common/folder_files.h"
 #include "common/memory.h"
 #include "common/message.h"
 #include "common/stop.h"
@@ -11,27 +12,34 @@
 
 namespace {
 
-constexpr std::string_view kProgram = "tabexport";
-
 constexpr common::ProgramInfo kInfo{
-    kProgram,
+    "tabexport",
     "Usage: tabexport\n"
     "Writes a SELECT line per table of TABLES.IN and exports the result dump.\n"
     "Files (current folder): TABLES.IN, DESCRIBE.IN, DISPATCH.IN (read),\n"
     "DISPATCH.OUT, EXPORT.OUT (written).\n"
     "Exit status: 0 done, 1 a skipped table or an error (a message on standard\n"
-    "error), 2 an argument.\n"
+    "error), 64 an argument.\n"
     "See tabexport(1).\n"};
+
+constexpr std::string_view kInputs[] = {tabexport::kTablesFile, tabexport::kDescribeFile,
+                                        tabexport::kDispatchInFile};
+constexpr std::string_view kOutputs[] = {tabexport::kDispatchOutFile, tabexport::kExportFile};
+
+// A skipped table's line on standard error.
+void warn(std::string_view line) {
+  common::warn(kInfo.name, {}, line);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  common::prepare_clear_stop(kProgram);
+  common::prepare_clear_stop(kInfo.name);
   if (auto status = common::handle_arguments(argc, argv, kInfo)) return *status;
+  common::FolderFiles files(kInputs, kOutputs);
   try {
-    tabexport::FolderFiles files;
-    return tabexport::run(files, [](std::string_view line) { common::warn(kProgram, {}, line); });
+    return tabexport::run(files, warn);
   } catch (...) {
-    return common::report_clear_stop(kProgram);
+    return common::report_clear_stop(kInfo.name, files.output_failure());
   }
 }

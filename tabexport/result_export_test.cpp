@@ -10,7 +10,7 @@
 
 #include "common/stop.h"
 #include "common/stream.h"
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 #include "common/testing/run_program.h"
 #include "tabexport/testing/runs.h"
 

@@ -15,7 +15,6 @@
 #include "common/stream.h"
 #include "common/text_writer.h"
 #include "common/word_reader.h"
-#include "tabexport/folder_files.h"  // the files main() hands to run()
 
 namespace tabexport {
 

@@ -11,7 +11,7 @@
 
 #include "common/stream.h"
 #include "common/testing/expect_stop.h"
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 #include "common/testing/run_program.h"
 #include "common/word_reader.h"
 #include "tabexport/testing/runs.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 #include "common/testing/run_program.h"
 #include "tabexport/testing/runs.h"
 

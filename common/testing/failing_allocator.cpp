@@ -12,12 +12,20 @@ long first_failing_allocation() {
   return text ? std::strtol(text, nullptr, 10) : 0;
 }
 
+// As the library's operator new does: while no memory can be had, the new handler installed is
+// called, which may free some, throw or end the program; without one, bad_alloc is thrown.
 void* allocate(std::size_t size) {
   static const long fail_from = first_failing_allocation();
   static long count = 0;
-  if (fail_from > 0 && ++count >= fail_from) throw std::bad_alloc();
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
+  const bool failing = fail_from > 0 && ++count >= fail_from;
+  for (;;) {
+    if (!failing) {
+      if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    }
+    std::new_handler handler = std::get_new_handler();
+    if (!handler) throw std::bad_alloc();
+    handler();
+  }
 }
 
 }  // namespace

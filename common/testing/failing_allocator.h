@@ -3,8 +3,10 @@
 // real shortage.
 //
 // The environment variable FAIL_ALLOCATION=N makes the N-th allocation of the process (counted
-// from 1) and every one after it throw std::bad_alloc, as when memory is used up; without it, or
-// with 0, every allocation succeeds.
+// from 1) and every one after it fail, as when memory is used up: as with the real operator new,
+// the installed new handler is then called (the program's own, see common/memory.h), and
+// std::bad_alloc thrown when there is none; without the variable, or with 0, every allocation
+// succeeds.
 #pragma once
 
 namespace common::testing {

@@ -194,6 +194,8 @@ ProgramRun run_program(const std::string& program, const ProgramInput& input) {
     write_file(dir / name, content);
   for (const auto& [name, target] : input.symlinks)
     fs::create_symlink(target, dir / name);
+  for (const auto& [name, target] : input.hard_links)
+    fs::create_hard_link(dir / target, dir / name);
   if (input.prepare) input.prepare(dir.string());
 
   fs::path in_path = scratch / "stdin";
@@ -235,6 +237,7 @@ void expect_standard_arguments(const std::string& program, const std::string& na
   const std::string usage = "Usage: " + name;
   const std::string version = name + " " + SUITE_VERSION + "\n";
   const std::string refused = name + ": unexpected argument '" + stray + "'";
+  constexpr int kUsageStatus = 64;  // which no stop uses
   struct Case {
     std::vector<std::string> args;
     int exit_status;
@@ -246,13 +249,13 @@ void expect_standard_arguments(const std::string& program, const std::string& na
   } cases[] = {
       {{"--help"}, 0, usage, ""},
       {{"--version"}, 0, version, ""},
-      {{stray}, 2, "", refused},
-      {{stray, "--help"}, 2, "", refused},
-      {{"--help", stray}, 2, "", refused},
-      {{"--version", stray}, 2, "", refused},
-      {{"--", stray}, 2, "", refused},
+      {{stray}, kUsageStatus, "", refused},
+      {{stray, "--help"}, kUsageStatus, "", refused},
+      {{"--help", stray}, kUsageStatus, "", refused},
+      {{"--version", stray}, kUsageStatus, "", refused},
+      {{"--", stray}, kUsageStatus, "", refused},
       // Control bytes of an argument reach the terminal escaped.
-      {{"\x1b[2J\x7f"}, 2, "", name + ": unexpected argument '\\x1B[2J\\x7F'"},
+      {{"\x1b[2J\x7f"}, kUsageStatus, "", name + ": unexpected argument '\\x1B[2J\\x7F'"},
       {{"--help"}, 1, "", name + ": write error: No space left on device\n", true},
       {{"--version"}, 1, "", name + ": write error: Bad file descriptor\n", false, true},
   };
@@ -309,7 +312,8 @@ void expect_standard_arguments(const std::string& program, const std::string& na
 }
 
 int expect_out_of_memory_stops(const std::string& program, ProgramInput input, int stop_status,
-                               const std::string& stop_out, const std::string& stop_err) {
+                               const std::string& stop_out, const std::string& stop_err,
+                               std::vector<ProgramRun>* stopped) {
   constexpr int kMostRuns = 2000;
   input.env["FAIL_ALLOCATION"] = "0";
   const ProgramRun complete = run_program(program, input);
@@ -319,6 +323,7 @@ int expect_out_of_memory_stops(const std::string& program, ProgramInput input, i
     return text.size() >= tail.size() && text.ends_with(tail) &&
            whole.starts_with(text.substr(0, text.size() - tail.size()));
   };
+  std::map<std::string, std::string> before;  // the files of the run before
   for (int n = 1; n <= kMostRuns; ++n) {
     input.env["FAIL_ALLOCATION"] = std::to_string(n);
     ProgramRun run = run_program(program, input);
@@ -339,7 +344,10 @@ int expect_out_of_memory_stops(const std::string& program, ProgramInput input, i
       EXPECT_TRUE(whole->second.starts_with(text)) << what << ": " << name << " holds " << text;
       EXPECT_TRUE(text.empty() || text.ends_with("\r\n") || text == whole->second)
           << what << ": " << name << " ends inside a line: " << text;
+      EXPECT_GE(text.size(), before[name].size()) << what << ": " << name << " lost lines";
     }
+    before = run.files;
+    if (stopped) stopped->push_back(run);
     if (::testing::Test::HasFailure()) return n;
   }
   ADD_FAILURE() << "still running out of memory after " << kMostRuns << " allocations";

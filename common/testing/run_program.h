@@ -12,16 +12,17 @@
 namespace common::testing {
 
 struct ProgramInput {
-  std::map<std::string, std::string> files;     // name -> content, written before the run
-  std::map<std::string, std::string> symlinks;  // name -> target
-  std::vector<std::string> folders;             // created before the run
-  std::vector<std::string> args;                // command-line arguments
-  std::map<std::string, std::string> env;       // added to the program's environment
-  bool stdout_closed = false;                   // start with descriptor 1 closed
-  std::optional<std::string> stdout_path;       // standard output to this path instead
-  std::string stdin_data;                       // standard input, unless one of the two below
-  std::optional<std::string> stdin_path;        // open this path (relative to the folder) instead
-  bool stdin_closed = false;                    // start with descriptor 0 closed
+  std::map<std::string, std::string> files;       // name -> content, written before the run
+  std::map<std::string, std::string> symlinks;    // name -> target
+  std::map<std::string, std::string> hard_links;  // name -> a file of `files`
+  std::vector<std::string> folders;               // created before the run
+  std::vector<std::string> args;                  // command-line arguments
+  std::map<std::string, std::string> env;         // added to the program's environment
+  bool stdout_closed = false;                     // start with descriptor 1 closed
+  std::optional<std::string> stdout_path;         // standard output to this path instead
+  std::string stdin_data;                         // standard input, unless one of the two below
+  std::optional<std::string> stdin_path;          // open this path (relative to the folder) instead
+  bool stdin_closed = false;                      // start with descriptor 0 closed
   // Called with the folder's path after the files are written, for any other set-up.
   std::function<void(const std::string& dir)> prepare;
 };
@@ -42,7 +43,7 @@ std::string crlf(const std::string& text);
 // checks the answers: --help (a usage on standard output, 0), --version (the name and version,
 // 0), both to a standard output that cannot take them (one line on standard error, 1), the
 // argument `stray` alone, after "--", "--help" or "--version", or before "--help" (one line on
-// standard error, 2), an argument of control bytes (refused with them escaped), and "--" alone
+// standard error, 64), an argument of control bytes (refused with them escaped), and "--" alone
 // (the run as without arguments). None of the runs that end
 // at the arguments may create any of `outputs`.
 void expect_standard_arguments(const std::string& program, const std::string& name,
@@ -54,9 +55,11 @@ void expect_standard_arguments(const std::string& program, const std::string& na
 // allocations than N and ends as a run without failures does. Every other run must end with
 // exit status `stop_status`, with `stop_out` after the standard output and `stop_err` after the
 // standard error that the complete run had begun to write, and with every output file holding
-// the first whole lines of what the complete run wrote to it. Gives the number of runs that
-// stopped.
+// the first whole lines of what the complete run wrote to it, never fewer than the run before
+// it, whose failure came earlier. Gives the number of runs that stopped, and those runs in
+// `*stopped` when given.
 int expect_out_of_memory_stops(const std::string& program, ProgramInput input, int stop_status,
-                               const std::string& stop_out, const std::string& stop_err);
+                               const std::string& stop_out, const std::string& stop_err,
+                               std::vector<ProgramRun>* stopped = nullptr);
 
 }  // namespace common::testing

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 #include "common/testing/trickle_source.h"
 #include "common/word_reader.h"
 

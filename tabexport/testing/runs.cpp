@@ -27,9 +27,7 @@ MemoryRun run_with(common::testing::MemoryFiles& files, Run run) {
 }  // namespace
 
 std::string stop_line(const common::Stop& stop) {
-  std::string line = "tabexport: " + stop.file() + ": " + stop.what();
-  if (stop.detail().empty()) line += " (error " + std::to_string(stop.code()) + ")";
-  return line + "\n";
+  return common::clear_stop_message("tabexport", stop) + "\n";
 }
 
 MemoryRun run_files(common::testing::MemoryFiles& files, BlockSizes sizes) {

@@ -11,7 +11,7 @@
 
 #include "common/stop.h"
 #include "common/stream.h"
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 #include "tabexport/tabexport.h"
 
 namespace tabexport::testing {

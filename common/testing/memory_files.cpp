@@ -1,7 +1,8 @@
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "common/stop.h"
 
@@ -24,10 +25,31 @@ std::unique_ptr<Source> MemoryFiles::open_input(std::string_view name) {
   return std::make_unique<MemorySource>(file->second);
 }
 
+namespace {
+
+// An output on the disk of MemoryFiles.
+class DiskSink : public StringSink {
+ public:
+  DiskSink(std::string name, std::string& text, std::size_t& room)
+      : StringSink(text), name_(std::move(name)), room_(room) {}
+  void write(const char* data, std::size_t size) override {
+    std::size_t n = std::min(size, room_);
+    StringSink::write(data, n);
+    room_ -= n;
+    if (n < size) throw Stop(kErrorDiskFull, kPlaceWrite, name_);
+  }
+
+ private:
+  std::string name_;
+  std::size_t& room_;
+};
+
+}  // namespace
+
 std::unique_ptr<Sink> MemoryFiles::create_output(std::string_view name) {
   std::string& text = outputs[std::string(name)];
   text.clear();
-  return std::make_unique<StringSink>(text);
+  return keeping_failure(std::make_unique<DiskSink>(std::string(name), text, disk_room));
 }
 
 }  // namespace common::testing

@@ -1,0 +1,52 @@
+// The files of the current folder, as every program finds them by name.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/file.h"
+#include "common/stream.h"
+
+namespace common {
+
+// An output is never one of the inputs nor another output: creating it would empty the other
+// file, and reading an input that is an output would read what the run writes. So an output that
+// is the same file as an input (an open one, or one still to be read) or as another output (one
+// created, or one still to be created) is refused before anything is emptied: kErrorAccessDenied
+// at kPlaceCreate, naming the output, with the other file named in the detail. An input that
+// turns out to be an output when it is opened is refused too, at kPlaceOpen.
+class FolderFiles : public Files {
+ public:
+  // `inputs` and `outputs` are the fixed names of the files the program reads and writes, so
+  // that a file is known before it is opened or created; the names must outlive the object. An
+  // input opened by another name (one typed at the console, say) is known from its opening.
+  // Nothing is allocated here, before main's report of a stop is ready.
+  FolderFiles(std::span<const std::string_view> inputs,
+              std::span<const std::string_view> outputs) noexcept
+      : input_names_(inputs), output_names_(outputs) {}
+
+  // An empty name, or one that holds a NUL character, names no file: kErrorFileNotFound.
+  std::unique_ptr<Source> open_input(std::string_view name) override;
+  std::unique_ptr<Sink> create_output(std::string_view name) override;
+
+  // Standard input, read as an input like the others (no output may be the file it reads),
+  // named "standard input" in messages.
+  std::unique_ptr<Source> standard_input();
+  // Makes standard input one of the inputs, for a program that reads it by its own means.
+  void add_standard_input();
+
+ private:
+  // Each input as it stands: as it was opened, or the file its name leads to now.
+  std::vector<NamedFile> inputs_now() const;
+  void opened(NamedFile input);
+
+  std::span<const std::string_view> input_names_;
+  std::span<const std::string_view> output_names_;
+  std::vector<NamedFile> opened_;   // the latest opening of each input
+  std::vector<NamedFile> created_;  // the outputs
+};
+
+}  // namespace common
