@@ -27,10 +27,12 @@ if(CMAKE_CROSSCOMPILING)
 endif()
 
 # The tests that cannot hold on Windows, left out of the Windows test runs (add_unit_test):
-# symbolic links to /dev/full (the run-time library makes none; examples/windows/check_stops.sh
-# fills a real disk instead), and a folder as standard input, which Windows does not open.
+# symbolic links (to /dev/full, say: the run-time library makes none; check_stops.sh of
+# examples/windows fills a real disk instead), and a folder as standard input, which Windows
+# does not open.
 set(UNIT_TEST_FILTER "-ArraycalcProgram.FileFailures:TabexportProgram.ClearStops:\
-SemigroupProgram.FileStops:CmpverdictProgram.UnreadableStandardInputIsARuntimeStop")
+SemigroupProgram.FileStops:CmpverdictProgram.UnreadableStandardInputIsARuntimeStop:\
+PuzzlegenProgram.RuntimeStops:SameFile.*")
 
 if(BUILD_TESTING AND NOT TARGET GTest::gtest)
   # Debian ships GoogleTest's source in /usr/src/googletest; its libraries are for the host.

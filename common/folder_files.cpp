@@ -10,7 +10,6 @@ namespace common {
 namespace {
 
 constexpr std::string_view kStandardInputName = "standard input";
-constexpr int kStandardInput = 0;
 
 // The file named `name` in `files`, or the end.
 auto find_named(std::vector<NamedFile>& files, std::string_view name) {

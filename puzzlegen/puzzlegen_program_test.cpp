@@ -1,9 +1,11 @@
 // The program end to end: the dialogue on standard input, the picture and puzzle.in in a scratch
 // folder, the screen on standard output.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <map>
@@ -14,7 +16,6 @@
 
 #include "common/stop.h"
 #include "common/testing/run_program.h"
-#include "puzzlegen/screen_emulator.h"
 #include "puzzlegen/test_picture.h"
 
 namespace {
@@ -27,7 +28,7 @@ using common::testing::run_program;
 using puzzlegen::testing::make_picture;
 
 const std::string kPrompts = "What is the puzzle file? \r\nWhat is the puzzle size? \r\n";
-const std::string kClear = "\x1b[H\x1b[2J";
+const std::string kTitle = "Generating puzzle:  row      col\r\n";  // the plain screen's first line
 
 ProgramInput answers(const std::string& console, std::map<std::string, std::string> files = {}) {
   ProgramInput input;
@@ -39,8 +40,7 @@ ProgramInput answers(const std::string& console, std::map<std::string, std::stri
 TEST(PuzzlegenProgram, OnePieceExactly) {
   auto run = run_program(PUZZLEGEN_PATH, answers("pic.txt\n1\n", {{"pic.txt", "AB\r\n"}}));
   EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.out, kPrompts + kClear + kClear +
-                         "\x1b[1;1HGenerating puzzle:  row      col  \x1b[1;25H1 \x1b[1;34H1 ");
+  EXPECT_EQ(run.out, kPrompts + kTitle + "Generating puzzle:  row 1    col 1\r\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.files["puzzle.in"], crlf("1 1 2\nAB\n0 0 0 0\n\n"));
 }
@@ -67,7 +67,7 @@ TEST(PuzzlegenProgram, AnswerLineEnds) {
     std::string screen = "What is the puzzle file? \r\nWhat is the puzzle size? ";
     for (int i = 1; i < c.lines; ++i)
       screen += "\r\n";
-    EXPECT_EQ(run.out.substr(0, run.out.find('\x1b')), screen);
+    EXPECT_EQ(run.out.substr(0, run.out.find(kTitle)), screen);
   }
 }
 
@@ -160,11 +160,10 @@ TEST(PuzzlegenProgram, GeneratedPuzzlesReassemble) {
       }
     }
 
-    puzzlegen::testing::ScreenEmulator screen;
-    screen.feed(run.out);
     std::string number = std::to_string(n);
-    EXPECT_EQ(screen.row(1), "Generating puzzle:  row " + number +
-                                 std::string(n == 10 ? 3 : 4, ' ') + "col " + number);
+    std::string last = "Generating puzzle:  row " + number + std::string(n == 10 ? 3 : 4, ' ') +
+                       "col " + number + "\r\n";
+    EXPECT_TRUE(run.out.ends_with(last)) << run.out;
   }
 }
 
@@ -173,7 +172,7 @@ struct StopCase {
   ProgramInput input;
   int code;
   Place place;
-  bool cleared;                          // the screen was cleared before the stop
+  bool cleared;                          // the stop came after the dialogue
   std::optional<std::string> puzzle_in;  // puzzle.in afterwards (nothing: not a regular file)
 };
 
@@ -230,6 +229,7 @@ std::vector<StopCase> stop_cases() {
   };
   // clang-format on
 
+#ifndef _WIN32  // a named pipe
   // A pipe cannot be started over for the placement pass: a read fault, not a write fault.
   ProgramInput pipe = answers("pic.txt\n1\n");
   pipe.prepare = [](const std::string& dir) {
@@ -242,6 +242,7 @@ std::vector<StopCase> stop_cases() {
     }
   };
   cases.push_back({"the picture is a pipe", pipe, 30, common::kPlaceRewind, true, ""});
+#endif
   return cases;
 }
 
@@ -251,10 +252,13 @@ TEST(PuzzlegenProgram, RuntimeStops) {
     auto run = run_program(PUZZLEGEN_PATH, c.input);
     EXPECT_EQ(run.exit_status, c.code);
     std::string before = c.input.stdin_closed ? "What is the puzzle file? " : kPrompts;
-    if (c.cleared) before += kClear;
     const auto message = common::runtime_error_message(common::Stop(c.code, c.place));
     EXPECT_TRUE(run.out.ends_with(message.view())) << run.out;
     EXPECT_EQ(run.out.substr(0, before.size()), before);
+    // A stop within the dialogue follows it at once; the plain screen writes no clear.
+    if (!c.cleared) {
+      EXPECT_EQ(run.out, before + std::string(message.view()));
+    }
     if (c.puzzle_in) {
       EXPECT_EQ(run.files.count("puzzle.in"), 1u);
       EXPECT_EQ(run.files["puzzle.in"], *c.puzzle_in);
