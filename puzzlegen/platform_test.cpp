@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/line_reader.h"
-#include "common/testing/memory.h"
+#include "common/testing/memory_files.h"
 #include "puzzlegen/puzzlegen.h"
 #include "puzzlegen/screen_emulator.h"
 
