@@ -1,9 +1,12 @@
-// The console's parts that are the same on every system: the plain screen, the screen's end, the
-// line editing, the lines of piped answers and the random generator.
+// The console's parts that are the same on every system: writing to standard output, the plain
+// screen, the screen's end, the line editing, the lines of piped answers and the random
+// generator.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 
+#include "common/file.h"
+#include "common/stop.h"
 #include "common/text_chars.h"
 #include "puzzlegen/platform.h"
 
@@ -19,6 +22,13 @@ constexpr unsigned char kEscape = 27;
 constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
+
+void StandardOutput::write(const char* data, std::size_t size) {
+  if (int err = common::write_all(common::kStandardOutput, data, size)) {
+    throw common::Stop(common::dos_error(err, common::FileOp::write), common::kPlaceWrite,
+                       "standard output");
+  }
+}
 
 void PlainScreen::write_out_line() {
   std::size_t length = line_length_;
@@ -105,6 +115,7 @@ ConsoleScreen::~ConsoleScreen() {
 void ConsoleScreen::clear() {
   if (!draws_) return plain_.clear();
   draw_clear();
+  placed_ = true;
   row_ = 1;
   lowest_row_ = 0;
 }
@@ -112,12 +123,14 @@ void ConsoleScreen::clear() {
 void ConsoleScreen::move_to(int column, int row) {
   if (!draws_) return plain_.move_to(column, row);
   draw_move(column, row);
+  placed_ = true;
   row_ = row;
 }
 
 void ConsoleScreen::write(std::string_view text) {
   if (!draws_) return plain_.write(text);
   out_.write(text);
+  if (!placed_) return;
   for (char ch : text) {
     if (ch == static_cast<char>(common::kLF)) {
       ++row_;

@@ -108,10 +108,11 @@ class PlainScreen : public Screen {
 };
 
 // The screen on standard output: drawn on when the terminal draws(), plain lines otherwise (see
-// PlainScreen). Write failures are Stops. When the screen goes away the cursor is put at the
-// start of the line below the lowest line written since the last clear (a plain screen writes out
-// its last line instead), so that whatever comes next, the shell's prompt or a run-time stop,
-// starts on a line of its own.
+// PlainScreen). Write failures are Stops. When the screen goes away after a clear or a cursor
+// move, the cursor is put at the start of the line below the lowest line written since the last
+// clear (a plain screen writes out its last line instead), so that whatever comes next, the
+// shell's prompt or a run-time stop, starts on a line of its own. Before either the cursor stays
+// where the text left it: where it started is not known.
 class ConsoleScreen : public Screen {
  public:
   explicit ConsoleScreen(const Terminal& terminal) : draws_(terminal.draws()) {}
@@ -132,8 +133,9 @@ class ConsoleScreen : public Screen {
   bool draws_;
   StandardOutput out_;
   PlainScreen plain_{out_};
-  int row_ = 1;         // the cursor's row
-  int lowest_row_ = 0;  // the lowest row with text since the last clear, 0 for none
+  bool placed_ = false;  // a clear or a move has put the cursor where its row is known
+  int row_ = 1;          // the cursor's row
+  int lowest_row_ = 0;   // the lowest row with text since the last clear, 0 for none
   bool finished_ = false;
 };
 

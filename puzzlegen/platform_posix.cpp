@@ -233,13 +233,6 @@ std::size_t StandardInput::read(char* buf, std::size_t cap) {
   return static_cast<std::size_t>(n);
 }
 
-void StandardOutput::write(const char* data, std::size_t size) {
-  if (int err = common::write_all(STDOUT_FILENO, data, size)) {
-    throw common::Stop(common::dos_error(err, common::FileOp::write), common::kPlaceWrite,
-                       "standard output");
-  }
-}
-
 // A terminal is drawn on by ANSI sequences.
 void ConsoleScreen::draw_clear() {
   out_.write("\x1b[H\x1b[2J");
@@ -250,4 +243,5 @@ void ConsoleScreen::draw_move(int column, int row) {
   int n = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
   out_.write(std::string_view(sequence, static_cast<std::size_t>(n)));
 }
+
 }  // namespace puzzlegen

@@ -42,6 +42,7 @@ const EditCase kEditCases[] = {
      "pic", 7, "pic\r\n", "\r\n\r\n7\r\n"},
     {"an edited size", "p\r12\b3\r", "p", 13, "p\r\n", "12\b \b3\r\n"},
     {"the input ends before the size", "pic\r", "pic", 0, "pic\r\n", ""},
+    {"a line typed without Enter before the end is an answer", "pic", "pic", 0, "pic", ""},
 };
 
 TEST(ConsoleLineEditing, Table) {
@@ -59,6 +60,85 @@ TEST(ConsoleLineEditing, Table) {
     EXPECT_EQ(puzzle->puzzle_size, c.size);
     EXPECT_EQ(screen.calls, std::string(puzzlegen::kFilePrompt) + c.name_echo +
                                 std::string(puzzlegen::kSizePrompt) + c.size_echo);
+  }
+}
+
+// Every draw gives 0: a piece's edges never repeat an earlier one's in a 2 x 2 puzzle.
+class ZeroRandom : public puzzlegen::Random {
+ public:
+  int random_below(int) override { return 0; }
+};
+
+// What a plain screen writes for the screen operations of the program.
+struct PlainCase {
+  const char* name;
+  void (*draw)(puzzlegen::Screen& screen);
+  std::string out;
+};
+
+const PlainCase kPlainCases[] = {
+    {"the prompts and the answers' line ends pass; a clear at the start of a line adds nothing",
+     [](puzzlegen::Screen& screen) {
+       screen.write(puzzlegen::kFilePrompt);
+       screen.write("pic\r\n");
+       screen.clear();
+     },
+     "What is the puzzle file? pic\r\n"},
+    {"a clear ends a line that text has begun",
+     [](puzzlegen::Screen& screen) {
+       screen.write(puzzlegen::kSizePrompt);
+       screen.clear();
+     },
+     "What is the puzzle size? \r\n"},
+    {"the progress display: its title, then one line per piece",
+     [](puzzlegen::Screen& screen) {
+       puzzlegen::PieceGrid grid{};
+       ZeroRandom random;
+       screen.clear();
+       puzzlegen::generate_edges(grid, 2, random, screen);
+     },
+     "Generating puzzle:  row      col\r\n"
+     "Generating puzzle:  row 1    col 1\r\n"
+     "Generating puzzle:  row 1    col 2\r\n"
+     "Generating puzzle:  row 2    col 1\r\n"
+     "Generating puzzle:  row 2    col 2\r\n"},
+    {"a negative size: the title alone",
+     [](puzzlegen::Screen& screen) {
+       puzzlegen::PieceGrid grid{};
+       ZeroRandom random;
+       puzzlegen::generate_edges(grid, -3, random, screen);
+     },
+     "Generating puzzle:  row      col\r\n"},
+    {"a line is written out when the cursor leaves it and when it moves back over new text",
+     [](puzzlegen::Screen& screen) {
+       screen.move_to(3, 1);
+       screen.write("ab");
+       screen.move_to(1, 2);
+       screen.write("cd\r\nef");
+       screen.move_to(2, 3);
+       screen.write("X");
+     },
+     "  ab\r\ncd\r\nef\r\neX\r\n"},
+    {"nothing written since the last time: no line again",
+     [](puzzlegen::Screen& screen) {
+       screen.move_to(1, 1);
+       screen.write("abc");
+       screen.move_to(1, 1);
+       screen.move_to(1, 1);
+       screen.clear();
+     },
+     "abc\r\n"},
+};
+
+TEST(PlainScreen, Table) {
+  for (const PlainCase& c : kPlainCases) {
+    SCOPED_TRACE(c.name);
+    common::testing::StringSink out;
+    puzzlegen::PlainScreen screen(out);
+    c.draw(screen);
+    screen.finish();
+    EXPECT_EQ(out.text(), c.out);
+    EXPECT_EQ(out.text().find('\x1b'), std::string::npos);
   }
 }
 

@@ -38,19 +38,6 @@ void put_back_modes() {
   }
 }
 
-// Writes all of `text` to `handle`; gives 0 or the system's error number.
-DWORD write_handle(HANDLE handle, const char* data, std::size_t size) {
-  while (size > 0) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
-    DWORD written = 0;
-    if (!WriteFile(handle, data, chunk, &written, nullptr)) return GetLastError();
-    if (written == 0) return ERROR_DISK_FULL;
-    data += written;
-    size -= written;
-  }
-  return 0;
-}
-
 // Puts the console back, writes the break's echo and ends the program; a second break, on the
 // thread of another key, waits for the first to end it.
 [[noreturn]] void break_now() {
@@ -59,7 +46,7 @@ DWORD write_handle(HANDLE handle, const char* data, std::size_t size) {
       Sleep(INFINITE);
   }
   put_back_modes();
-  write_handle(output_handle, kBreakEcho.data(), kBreakEcho.size());  // a failure is ignored
+  common::write_all(common::kStandardOutput, kBreakEcho);  // a failure is ignored
   TerminateProcess(GetCurrentProcess(), kBreakStatus);
   ExitProcess(kBreakStatus);
 }
@@ -187,12 +174,6 @@ std::size_t StandardInput::read(char* buf, std::size_t cap) {
     stop_on_error(error, common::FileOp::read, "standard input", common::kPlaceRead);
   }
   return got;
-}
-
-void StandardOutput::write(const char* data, std::size_t size) {
-  if (DWORD error = write_handle(output_handle, data, size)) {
-    stop_on_error(error, common::FileOp::write, "standard output", common::kPlaceWrite);
-  }
 }
 
 // The visible part of the console's buffer is the screen: it is filled with blanks in the

@@ -40,11 +40,13 @@ bool program_settings(const termios& t) {
 
 enum class JobControl { on, off };
 
-// How the shell starts the program: as a job of its own or not, and with one signal ignored.
+// How the shell starts the program: as a job of its own or not, with one signal ignored, with
+// the terminal's signal keys on or off (`stty -isig`), and its TERM.
 struct Start {
   JobControl job_control = JobControl::on;
   int ignored_signal = 0;
-  const char* term = "xterm";  // TERM in the program's environment
+  bool signal_keys = true;
+  const char* term = "xterm";
 };
 
 // One run of the program on a pseudo-terminal, in a scratch folder with a picture file, started by
@@ -65,6 +67,10 @@ class PtyRun {
       throw std::runtime_error("openpty failed");
     }
     ::tcgetattr(slave_, &before);
+    if (!start.signal_keys) {
+      before.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+      ::tcsetattr(slave_, TCSANOW, &before);
+    }
     int events[2], commands[2];
     if (::pipe(events) != 0 || ::pipe(commands) != 0) throw std::runtime_error("pipe failed");
     shell_ = ::fork();
@@ -315,6 +321,31 @@ TEST(PuzzlegenPty, EditedAnswersAndProgressDisplay) {
   EXPECT_TRUE(same_settings(run.before, run.after));
 }
 
+// A terminal whose TERM is "dumb" gets no control sequence: the dialogue as it is typed, then the
+// progress display as plain lines, and the cursor on the line below them.
+TEST(PuzzlegenPty, DumbTerminalGetsPlainLines) {
+  PtyRun run("ABCD\r\nEFGH\r\n", {.term = "dumb"});
+  ASSERT_TRUE(run.wait_for(kFilePrompt));
+  run.type("pic.tq\x7fxt\r");
+  ASSERT_TRUE(run.wait_for(kSizePrompt));
+  run.type("2\r");
+  EXPECT_EQ(run.wait_exit(), 0);
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+  ScreenEmulator screen;
+  screen.feed(run.output);
+  const char* rows[] = {
+      "What is the puzzle file? pic.txt",   "What is the puzzle size? 2",
+      "Generating puzzle:  row      col",   "Generating puzzle:  row 1    col 1",
+      "Generating puzzle:  row 1    col 2", "Generating puzzle:  row 2    col 1",
+      "Generating puzzle:  row 2    col 2", "",
+  };
+  for (int row = 1; row <= 8; ++row)
+    EXPECT_EQ(screen.row(row), rows[row - 1]) << "row " << row;
+  EXPECT_EQ(screen.cursor_row(), 8);
+  EXPECT_EQ(screen.cursor_column(), 1);
+  EXPECT_TRUE(same_settings(run.before, run.after));
+}
+
 TEST(PuzzlegenPty, LinesHoldAtMost126Characters) {
   std::string picture_name = "pic.txt" + std::string(119, 'z');  // 126 characters
   PtyRun run("AB\r\n");
@@ -338,10 +369,13 @@ TEST(PuzzlegenPty, CtrlCEndsWith255AndRestoresTheTerminal) {
   struct Case {
     const char* name;
     std::string before_break;  // answers typed before Ctrl-C
-  } cases[] = {{"at the file prompt", ""}, {"in the middle of the size", "pic.txt\r12"}};
+    bool signal_keys;          // off: Ctrl-C reaches the program as a byte, not as SIGINT
+  } cases[] = {{"at the file prompt", "", true},
+               {"in the middle of the size", "pic.txt\r12", true},
+               {"as a byte, the terminal's signal keys off", "pic.txt\r12", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PtyRun run("AB\r\n");
+    PtyRun run("AB\r\n", {.signal_keys = c.signal_keys});
     ASSERT_TRUE(run.wait_for(kFilePrompt));
     run.type(c.before_break);
     if (!c.before_break.empty()) {
@@ -367,7 +401,12 @@ TEST(PuzzlegenPty, RuntimeStopRestoresTheTerminal) {
   ASSERT_TRUE(run.wait_for(kSizePrompt));
   run.type("4x\r");
   EXPECT_EQ(run.wait_exit(), 106);
-  EXPECT_NE(run.output.find("Runtime error 106 at 0002:0001."), std::string::npos);
+  // Started on row 5, below the shell's earlier lines: the stop comes below the dialogue.
+  ScreenEmulator screen;
+  screen.feed("\r\n\r\n\r\n\r\n" + run.output);
+  EXPECT_EQ(screen.row(5), kFilePrompt + "pic.txt");
+  EXPECT_EQ(screen.row(6), kSizePrompt + "4x");
+  EXPECT_EQ(screen.row(7), "Runtime error 106 at 0002:0001.");
   EXPECT_TRUE(same_settings(run.before, run.after));
 }
 
@@ -429,10 +468,14 @@ TEST(PuzzlegenPty, StopAndResume) {
     std::string stop_key;  // typed to stop the program; when empty, `stop_signal` is sent
     int stop_signal;
     bool via_background;  // `bg` first: the program stops again at its read, leaving the terminal
+    int stops;            // times stopped and brought back
   } cases[] = {
-      {"Ctrl-Z, fg", "\x1a", SIGTSTP, false}, {"Ctrl-Z, bg, fg", "\x1a", SIGTSTP, true},
-      {"SIGTTIN, fg", "", SIGTTIN, false},    {"SIGTTOU, fg", "", SIGTTOU, false},
-      {"SIGSTOP, fg", "", SIGSTOP, false},
+      {"Ctrl-Z, fg", "\x1a", SIGTSTP, false, 1},
+      {"Ctrl-Z, bg, fg", "\x1a", SIGTSTP, true, 1},
+      {"Ctrl-Z, fg, twice", "\x1a", SIGTSTP, false, 2},
+      {"SIGTTIN, fg", "", SIGTTIN, false, 1},
+      {"SIGTTOU, fg", "", SIGTTOU, false, 1},
+      {"SIGSTOP, fg", "", SIGSTOP, false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -440,28 +483,31 @@ TEST(PuzzlegenPty, StopAndResume) {
     ASSERT_TRUE(run.wait_for(kFilePrompt));
     run.type("pi");
     ASSERT_TRUE(run.wait_for(kFilePrompt + "pi"));
-    if (c.stop_key.empty()) {
-      run.signal(c.stop_signal);
-    } else {
-      run.type(c.stop_key);
+    for (int stop = 1; stop <= c.stops; ++stop) {
+      SCOPED_TRACE("stop " + std::to_string(stop));
+      if (c.stop_key.empty()) {
+        run.signal(c.stop_signal);
+      } else {
+        run.type(c.stop_key);
+      }
+      ASSERT_EQ(run.wait_stop(), c.stop_signal);
+      if (c.stop_signal == SIGSTOP) {
+        ASSERT_TRUE(program_settings(run.settings())) << "nothing can run at this stop";
+      } else {
+        EXPECT_TRUE(same_settings(run.before, run.settings())) << "put back while stopped";
+      }
+      // While the job is stopped the shell has settings of its own on the terminal.
+      termios shell = run.before;
+      shell.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      run.set_settings(shell);
+      if (c.via_background) {
+        run.bg();
+        ASSERT_EQ(run.wait_stop(), SIGTTIN);
+        EXPECT_TRUE(same_settings(shell, run.settings())) << "left alone from the background";
+      }
+      run.fg();
+      ASSERT_TRUE(run.wait_settings(program_settings));
     }
-    ASSERT_EQ(run.wait_stop(), c.stop_signal);
-    if (c.stop_signal == SIGSTOP) {
-      ASSERT_TRUE(program_settings(run.settings())) << "nothing can run at this stop";
-    } else {
-      EXPECT_TRUE(same_settings(run.before, run.settings())) << "put back while stopped";
-    }
-    // While the job is stopped the shell has settings of its own on the terminal.
-    termios shell = run.before;
-    shell.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    run.set_settings(shell);
-    if (c.via_background) {
-      run.bg();
-      ASSERT_EQ(run.wait_stop(), SIGTTIN);
-      EXPECT_TRUE(same_settings(shell, run.settings())) << "left alone from the background";
-    }
-    run.fg();
-    ASSERT_TRUE(run.wait_settings(program_settings));
     std::size_t resumed = run.output.size();
     run.type("c.txt");
     ASSERT_TRUE(run.wait_for("c.txt", resumed));

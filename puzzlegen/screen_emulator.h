@@ -67,7 +67,7 @@ class ScreenEmulator {
     }
     switch (c) {
       case 27:
-        sequence_ = "\x1b";
+        sequence_.assign(1, static_cast<char>(c));
         return;
       case '\r':
         column_ = 0;
@@ -124,7 +124,11 @@ class RecordingScreen : public Screen {
   }
   void move_to(int column, int row) override {
     screen.move_to(column, row);
-    calls += "[" + std::to_string(column) + "," + std::to_string(row) + "]";
+    calls += '[';
+    calls += std::to_string(column);
+    calls += ',';
+    calls += std::to_string(row);
+    calls += ']';
   }
   void write(std::string_view text) override {
     screen.feed(text);

@@ -11,9 +11,7 @@ else
   status=$?
 fi
 printf 'puzzlegen: exit status %d\n' "$status"
-# The screen output with its ANSI sequences spelt out.
+# The screen output: plain lines, standard output being a file.
 printf -- '--- screen ---\n'
-sed -e 's/\x1b\[H\x1b\[2J/<clear>/g' -e 's/\x1b\[\([0-9]*\);\([0-9]*\)H/<row \1, column \2>/g' \
-  screen.txt | tr -d '\r'
-echo
+tr -d '\r' < screen.txt
 show puzzle.in
