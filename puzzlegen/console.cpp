@@ -171,7 +171,7 @@ LineEditor::Key LineEditor::take(unsigned char key, std::string& echo) {
       length_ = 0;
       return Key::editing;
     default:
-      if (length_ < kMaxConsoleLine) {
+      if (length_ < MAX_CONSOLE_LINE) {
         chars_[length_++] = static_cast<char>(key);
         echo += static_cast<char>(key);
       }
@@ -231,7 +231,7 @@ bool ConsoleSource::split_line() {
       break;
     }
     if (c == common::kLF) break;
-    if (line_len_ < kMaxConsoleLine) line_[line_len_++] = static_cast<char>(c);
+    if (line_len_ < MAX_CONSOLE_LINE) line_[line_len_++] = static_cast<char>(c);
   }
   if (!any) return false;
   screen_.write(kLineEnd);

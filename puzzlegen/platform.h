@@ -16,8 +16,8 @@ namespace puzzlegen {
 
 inline constexpr int kBreakStatus = 255;  // exit status after Ctrl-C or Ctrl-Break
 inline constexpr std::string_view kBreakEcho = "^C\r\n";
-inline constexpr std::size_t kMaxConsoleLine = 126;  // characters in one console line
-inline constexpr std::size_t kPlainLineWidth = 256;  // characters of a line the plain screen keeps
+inline constexpr std::size_t MAX_CONSOLE_LINE = 126;  // characters in one console line
+inline constexpr std::size_t kPlainLineWidth = 256;   // characters of a line the plain screen keeps
 
 // Standard input as bytes: the keys as they are typed at a console, or the bytes of a pipe or a
 // file. Read failures are Stops naming "standard input"; 0 is the end of the input.
@@ -140,7 +140,7 @@ class ConsoleScreen : public Screen {
 };
 
 // The editing of one line typed at the console: Backspace (BS or DEL) removes the last
-// character, Esc the whole line, Enter (CR or LF) ends it; at most kMaxConsoleLine characters,
+// character, Esc the whole line, Enter (CR or LF) ends it; at most MAX_CONSOLE_LINE characters,
 // further ones are refused. Ctrl-C is the break key.
 class LineEditor {
  public:
@@ -151,7 +151,7 @@ class LineEditor {
   void clear() { length_ = 0; }
 
  private:
-  char chars_[kMaxConsoleLine];
+  char chars_[MAX_CONSOLE_LINE];
   std::size_t length_ = 0;
 };
 
@@ -159,7 +159,7 @@ class LineEditor {
 // CR LF, so a reader that skips a line end never waits for the next line. With `edit_lines` (the
 // keys typed at a console) the line is edited and echoed by LineEditor, and a Ctrl-C among the
 // keys is the break. Otherwise (a pipe or a file) a line ends at CR, LF or CR LF, its characters
-// beyond kMaxConsoleLine are dropped, nothing is echoed, and the line end written to the screen
+// beyond MAX_CONSOLE_LINE are dropped, nothing is echoed, and the line end written to the screen
 // stands for the Enter. A last line without its line end is a line all the same. Read failures
 // are Stops.
 class ConsoleSource : public common::Source {
@@ -183,7 +183,7 @@ class ConsoleSource : public common::Source {
   std::size_t input_len_ = 0;
   bool input_ended_ = false;
   bool after_cr_ = false;  // the last line ended at a CR: an LF right after it belongs to it
-  char line_[kMaxConsoleLine + 2];
+  char line_[MAX_CONSOLE_LINE + 2];
   std::size_t line_pos_ = 0;
   std::size_t line_len_ = 0;
 };

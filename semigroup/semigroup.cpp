@@ -170,7 +170,7 @@ char* put_text(char* at, std::string_view text) {
   return at + text.size();
 }
 
-// The longest verdict line, closure's, and its line end fit in kMaxVerdictBytes with the rest.
+// The longest verdict line, closure's, and its line end fit in MAX_VERDICT_BYTES with the rest.
 static_assert(kNotSemigroup.size() + 3 + 3 + 1 + kNotAnElement.size() + 2 <= 64);
 static_assert(kNotCommutative.size() + 6 + kNotEqual.size() + 4 + 2 <= 64);
 
@@ -226,7 +226,7 @@ char* format_verdict(char* at, const Witness& witness, const unsigned char* elem
 }
 
 void write_verdict(common::TextWriter& out, const Set& set) {
-  char text[kMaxVerdictBytes];
+  char text[MAX_VERDICT_BYTES];
   char* end = format_verdict(text, judge(set), set.elements.data() + 1);
   out.put(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
@@ -253,7 +253,7 @@ namespace {
 // lines, the empty line and the verdict's three, and a whole row written past the end.
 constexpr std::size_t kMaxBlockBytes = (5 + 2 * MAX_ELEMENTS + 2) + 2 * (3 + MAX_ELEMENTS + 2) +
                                        MAX_ELEMENTS * (3 + MAX_ELEMENTS + 2) + 2 +
-                                       kMaxVerdictBytes + kRowBytes;
+                                       MAX_VERDICT_BYTES + kRowBytes;
 // Blocks are gathered into pieces of at least this many bytes, each handed to the writer whole.
 constexpr std::size_t kOutputPiece = std::size_t{1} << 20;
 

@@ -103,7 +103,7 @@ struct Witness {
 Witness judge(const Set& set);
 
 // The most bytes that format_verdict() writes.
-inline constexpr std::size_t kMaxVerdictBytes =
+inline constexpr std::size_t MAX_VERDICT_BYTES =
     64 + kSeparator.size() + 2 * common::kLineEnd.size();
 
 // Writes the verdict line, the separator line and an empty line at `at` and gives the end;

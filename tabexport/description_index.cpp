@@ -40,12 +40,12 @@ DescriptionIndex::DescriptionIndex(common::Source& describe, const NameSet& name
         auto c = static_cast<unsigned char>(block[i]);
         if (c == common::kCR) continue;
         if (!common::is_blank(c)) {
-          if (++length > kMaxWordBytes) {
+          if (++length > MAX_WORD_BYTES) {
             // A search for any name still unfound stops at this word.
             too_long_ = word;
             return;
           }
-          if (word.size() <= std::max(longest_, kShownNameBytes)) word += static_cast<char>(c);
+          if (word.size() <= std::max(longest_, MAX_SHOWN_NAME)) word += static_cast<char>(c);
           last_char_end_ = offset + i + 1;
           continue;
         }

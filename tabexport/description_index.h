@@ -17,7 +17,7 @@ namespace tabexport {
 // Where the first word of DESCRIBE.IN equal to each name stands: one pass over the file, read as
 // the word reader reads it (every CR dropped, a Ctrl-Z its end, words between blanks), that ends
 // where a search from the start would end for a name not in the file: at the end, at a word
-// longer than kMaxWordBytes, or at a failure to read.
+// longer than MAX_WORD_BYTES, or at a failure to read.
 class DescriptionIndex {
  public:
   // Reads `describe` from its start for the plain identifiers among `names`, in reads of

@@ -52,14 +52,14 @@ inline constexpr int kExitTableSkipped = 1;
 
 // A description with more than MAX_COLUMNS column entries.
 inline constexpr common::Place kPlaceTooManyColumns{common::kSegmentProgram, 0x0201};
-// A word of TABLES.IN or DESCRIBE.IN longer than kMaxWordBytes.
+// A word of TABLES.IN or DESCRIBE.IN longer than MAX_WORD_BYTES.
 inline constexpr common::Place kPlaceWordTooLong{common::kSegmentProgram, 0x0202};
 
 // The longest word of TABLES.IN and DESCRIBE.IN, and how much of a name a message shows.
-inline constexpr std::size_t kMaxWordBytes = 65536;
-inline constexpr std::size_t kShownNameBytes = 64;
+inline constexpr std::size_t MAX_WORD_BYTES = 65536;
+inline constexpr std::size_t MAX_SHOWN_NAME = 64;
 
-// The description of one table. Names are kept whole (a word is at most kMaxWordBytes long); the
+// The description of one table. Names are kept whole (a word is at most MAX_WORD_BYTES long); the
 // strings keep their capacity from one table to the next.
 struct TableDescription {
   std::string table_name;

@@ -15,7 +15,7 @@ bool is_identifier_char(unsigned char c) {
 
 bool read_word(common::WordReader& reader, std::string_view file, std::string& word) {
   bool went_on = false;
-  if (!reader.read_word(word, kMaxWordBytes, &went_on)) return false;
+  if (!reader.read_word(word, MAX_WORD_BYTES, &went_on)) return false;
   if (went_on) throw word_too_long(file, word);
   return true;
 }
@@ -23,7 +23,7 @@ bool read_word(common::WordReader& reader, std::string_view file, std::string& w
 common::Stop word_too_long(std::string_view file, std::string_view word) {
   return common::Stop(
       common::kErrorRange, kPlaceWordTooLong, std::string(file),
-      "word " + shown(word) + " is longer than " + std::to_string(kMaxWordBytes) + " bytes");
+      "word " + shown(word) + " is longer than " + std::to_string(MAX_WORD_BYTES) + " bytes");
 }
 
 bool is_plain_identifier(std::string_view name) {
@@ -48,8 +48,8 @@ std::string skip_warning(std::string_view table_name, std::string_view unsafe) {
 }
 
 std::string shown(std::string_view name) {
-  if (name.size() <= kShownNameBytes) return common::quoted(name);
-  std::string text = common::quoted(name.substr(0, kShownNameBytes));
+  if (name.size() <= MAX_SHOWN_NAME) return common::quoted(name);
+  std::string text = common::quoted(name.substr(0, MAX_SHOWN_NAME));
   text.insert(text.size() - 1, "...");
   return text;
 }

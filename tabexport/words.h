@@ -13,11 +13,11 @@
 namespace tabexport {
 
 // Reads the next word of `file` (TABLES.IN or DESCRIBE.IN) into `word`; false at the end of the
-// file. A word longer than kMaxWordBytes, which no table or column name can be, is a Stop, read
+// file. A word longer than MAX_WORD_BYTES, which no table or column name can be, is a Stop, read
 // only as far as that takes.
 bool read_word(common::WordReader& reader, std::string_view file, std::string& word);
 
-// The stop for a word of `file` longer than kMaxWordBytes, of which `word` holds the first ones.
+// The stop for a word of `file` longer than MAX_WORD_BYTES, of which `word` holds the first ones.
 common::Stop word_too_long(std::string_view file, std::string_view word);
 
 // ASCII letters, digits, "_", "$", "#", "." and "@" only, and at least one of them.
@@ -31,7 +31,7 @@ std::optional<std::string_view> find_unsafe_name(const TableDescription& table);
 // identifier.
 std::string skip_warning(std::string_view table_name, std::string_view unsafe);
 
-// A name from the input as messages show it: quoted, and cut to its first kShownNameBytes bytes,
+// A name from the input as messages show it: quoted, and cut to its first MAX_SHOWN_NAME bytes,
 // with "..." after them, when it is longer.
 std::string shown(std::string_view name);
 

@@ -81,7 +81,7 @@ bool find_word(common::WordReader& reader, std::string_view target, std::size_t 
 
 bool find_description(common::WordReader& describe, std::string_view table_name,
                       std::string& word) {
-  if (find_word(describe, table_name, kMaxWordBytes, word)) return true;
+  if (find_word(describe, table_name, MAX_WORD_BYTES, word)) return true;
   if (!word.empty()) throw word_too_long(kDescribeFile, word);
   return false;
 }
