@@ -111,6 +111,8 @@ void ItemReader::read_integer(std::int16_t& value) {
   if (!words_.read_integer(value)) failed_ = true;
 }
 
+// A screen long: the two counts, the declarations and the references, read in the file's order
+// through one item reader, whose first failed read fails every read after it.
 void calculate(common::Source& input, common::TextWriter& output, ArrayTables& tables) {
   ItemReader items(input);
   output.set_flush_each_line(true);
