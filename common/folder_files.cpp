@@ -1,6 +1,8 @@
 #include "common/folder_files.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <utility>
 
 #include "common/stop.h"
@@ -49,6 +51,7 @@ std::unique_ptr<Sink> FolderFiles::create_output(std::string_view name) {
                          ? *created
                          : NamedFile{path_identity(std::string(output)), std::string(output)});
   }
+  refuse_outputs_to_come(name, others, input_count);
   File file;
   const NamedFile* same = nullptr;
   if (int err = File::create_apart(std::string(name), others, &file, &same)) {
@@ -62,6 +65,25 @@ std::unique_ptr<Sink> FolderFiles::create_output(std::string_view name) {
   auto output = std::make_unique<FileSink>(std::move(file), std::string(name));
   created_.push_back(output->identity());
   return keeping_failure(std::move(output));
+}
+
+void FolderFiles::refuse_outputs_to_come(std::string_view name, std::span<const NamedFile> others,
+                                         std::size_t input_count) const {
+  if (others.size() == input_count) return;  // no other output
+  // `name` itself the same file as another is refused by its own creation, named first.
+  const std::optional<FileId> id = path_identity(std::string(name));
+  for (const NamedFile& other : others) {
+    if (id && other.id == id) return;
+  }
+  for (const NamedFile& output : others.subspan(input_count)) {
+    if (!output.id || find_named(created_, output.name) != created_.end()) continue;
+    for (const NamedFile& input : others.first(input_count)) {
+      if (input.id == output.id) {
+        throw Stop(kErrorAccessDenied, kPlaceCreate, output.name,
+                   "is the same file as the input " + input.name);
+      }
+    }
+  }
 }
 
 std::unique_ptr<Source> FolderFiles::standard_input() {

@@ -1,6 +1,7 @@
 // The files of the current folder, as every program finds them by name.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
@@ -42,6 +43,11 @@ class FolderFiles : public Files {
   // Each input as it stands: as it was opened, or the file its name leads to now.
   std::vector<NamedFile> inputs_now() const;
   void opened(NamedFile input);
+  // Refuses an output still to be created that is the same file as an input, before `name` is
+  // created: the run would stop there, and `name` would have been emptied for nothing. `others`
+  // holds the inputs (the first `input_count`), then the outputs but `name`.
+  void refuse_outputs_to_come(std::string_view name, std::span<const NamedFile> others,
+                              std::size_t input_count) const;
 
   std::span<const std::string_view> input_names_;
   std::span<const std::string_view> output_names_;

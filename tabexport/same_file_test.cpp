@@ -42,6 +42,10 @@ TEST(SameFile, AnOutputThatIsAnInputOrTheOtherOutputIsRefusedBeforeAnythingIsEmp
       ProgramInput input;
       input.files = kInputs;
       input.files.try_emplace(c.file, "an old output\r\n");
+      // The other output is kept as well: nothing is emptied.
+      for (const char* output : {"DISPATCH.OUT", "EXPORT.OUT"}) {
+        if (output != c.output) input.files.try_emplace(output, "an old output\r\n");
+      }
       (hard ? input.hard_links : input.symlinks)[c.output] = c.file;
       auto run = run_program(TABEXPORT_PATH, input);
       EXPECT_EQ(run.exit_status, 1);
