@@ -167,6 +167,12 @@ const Case kCases[] = {
      "3\r\naba\r\nabx\r\nbab\r\nbab\r\n",
      block("S = {a,b,a}\n #|aba\n -+---\n a|bab\n b|bab\n a|bab\n",
            "NOT A SEMIGROUP: (a#a)#a IS NOT EQUAL TO a#(a#a)")},
+    {"the same elements, one repeated, in the next set",
+     "3\r\naba\r\nabx\r\nbab\r\nbab\r\n3\r\naba\r\naaa\r\naaa\r\naba\r\n",
+     block("S = {a,b,a}\n #|aba\n -+---\n a|bab\n b|bab\n a|bab\n",
+           "NOT A SEMIGROUP: (a#a)#a IS NOT EQUAL TO a#(a#a)") +
+         block("S = {a,b,a}\n #|aba\n -+---\n a|aba\n b|aaa\n a|aba\n",
+               "NOT A SEMIGROUP: (b#a)#b IS NOT EQUAL TO b#(a#b)")},
     {"closure names the first failing entry in reading order", "2\r\nab\r\nax\r\nyb\r\n",
      block("S = {a,b}\n #|ab\n -+--\n a|ax\n b|yb\n",
            "NOT A SEMIGROUP: a#b = x  WHICH IS NOT AN ELEMENT OF THE SET")},

@@ -175,7 +175,10 @@ bool SetReader::take_set(int count, PositionTable& table) {
   const unsigned char* p = block_.get() + pos_;
   const unsigned char* const end = block_.get() + len_;
   if (end - p < n) return false;
-  const bool repeated = enter_elements(p, count, table);
+  // Runs of sets over the same elements are common: their entries are worked out once.
+  const bool same_elements = count == table.element_count && std::memcmp(p, table.elements, n) == 0;
+  const bool repeated = same_elements ? table.first_positions != (std::uint64_t{1} << count) - 1
+                                      : enter_elements(p, count, table);
   const std::ptrdiff_t line = n + 2;
   if (end - p >= line * (n + 1)) {
     // The common record first: every line its entries and a CR LF, nothing more.
