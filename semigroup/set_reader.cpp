@@ -1,6 +1,7 @@
 #include "semigroup/set_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "common/line_reader.h"
@@ -34,6 +35,32 @@ inline const unsigned char* after_line(const unsigned char* p, std::ptrdiff_t n,
   if (*p == kCtrlZ) return p;
   if (p + 1 == end) return nullptr;  // an LF after the CR may still come
   return p + 1 + (p[1] == kLF);
+}
+
+// kRowBytes bytes from kPrefix + kRowBytes - count: count bytes of all ones, then zeros.
+constexpr auto kPrefix = [] {
+  std::array<unsigned char, 2 * kRowBytes> bytes{};
+  for (int b = 0; b < kRowBytes; ++b)
+    bytes[static_cast<std::size_t>(b)] = 0xFF;
+  return bytes;
+}();
+
+// True when the `count` characters at `chars` (with kRowBytes bytes there to read) are the first
+// `count` of `elements` (kRowBytes bytes): compared a word at a time, the bytes past `count`
+// masked off.
+inline bool same_elements(const unsigned char* chars, int count, const unsigned char* elements) {
+  const unsigned char* const mask = kPrefix.data() + kRowBytes - count;
+  std::uint64_t differ = 0;
+  for (int at = 0; at < kRowBytes; at += 8) {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::uint64_t m;
+    std::memcpy(&a, chars + at, 8);
+    std::memcpy(&b, elements + at, 8);
+    std::memcpy(&m, mask + at, 8);
+    differ |= (a ^ b) & m;
+  }
+  return differ == 0;
 }
 
 // Checks the `count` element characters at `chars` (with kRowBytes bytes there to read) and
@@ -176,9 +203,9 @@ bool SetReader::take_set(int count, PositionTable& table) {
   const unsigned char* const end = block_.get() + len_;
   if (end - p < n) return false;
   // Runs of sets over the same elements are common: their entries are worked out once.
-  const bool same_elements = count == table.element_count && std::memcmp(p, table.elements, n) == 0;
-  const bool repeated = same_elements ? table.first_positions != (std::uint64_t{1} << count) - 1
-                                      : enter_elements(p, count, table);
+  const bool same = count == table.element_count && same_elements(p, count, table.elements);
+  const bool repeated = same ? table.first_positions != (std::uint64_t{1} << count) - 1
+                             : enter_elements(p, count, table);
   const std::ptrdiff_t line = n + 2;
   if (end - p >= line * (n + 1)) {
     // The common record first: every line its entries and a CR LF, nothing more.
