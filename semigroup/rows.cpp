@@ -63,9 +63,30 @@ struct RowKernels {
 // of a generator first.
 constexpr int kFewElements = 8;
 
-// Positions of elements, in increasing order, of which every element is a product
-// (..((g1#g2)#g3)..)#gk: each new one is the first element not yet reached. Gives their number.
+// Candidates tried as a single generator before the general search: enough for the sets that
+// have one among their first elements, few enough to cost little on those that have none.
+constexpr int kPowerTries = 4;
+
+// True when every element is a power (..((g#g)#g)..)#g of the element at position g: its walk
+// along column g stops at the first power met before, as every later one repeats.
+bool powers_reach(const Positions& pos, int g, std::uint32_t elements) {
+  std::uint32_t reached = std::uint32_t{1} << g;
+  for (int p = pos[g][g]; (reached >> p & 1) == 0; p = pos[p][g])
+    reached |= std::uint32_t{1} << p;
+  return reached == elements;
+}
+
+// Positions of elements of which every element is a product (..((g1#g2)#g3)..)#gk: a single one
+// whose powers reach every element when one of the first few elements is such, otherwise in
+// increasing order, each new one the first element not yet reached. Gives their number.
 int right_generators(const Positions& pos, int n, std::uint32_t elements, int* generators) {
+  int tries = 0;
+  for (std::uint32_t g = elements; g != 0 && tries < kPowerTries; g &= g - 1, ++tries) {
+    if (powers_reach(pos, lowest(g), elements)) {
+      generators[0] = lowest(g);
+      return 1;
+    }
+  }
   std::uint32_t reached = 0;
   int count = 0;
   int queue[MAX_ELEMENTS + 1];  // room for the one written past the queue
