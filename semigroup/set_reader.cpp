@@ -37,6 +37,16 @@ inline const unsigned char* after_line(const unsigned char* p, std::ptrdiff_t n,
   return p + 1 + (p[1] == kLF);
 }
 
+// True when the two characters at `p` are a CR and an LF.
+inline bool line_ends_plain(const unsigned char* p) {
+  std::uint16_t pair;
+  std::memcpy(&pair, p, 2);
+  const unsigned char crlf[2] = {kCR, kLF};
+  std::uint16_t expected;
+  std::memcpy(&expected, crlf, 2);
+  return pair == expected;
+}
+
 // kRowBytes bytes from kPrefix + kRowBytes - count: count bytes of all ones, then zeros.
 constexpr auto kPrefix = [] {
   std::array<unsigned char, 2 * kRowBytes> bytes{};
@@ -208,13 +218,16 @@ bool SetReader::take_set(int count, PositionTable& table) {
                              : enter_elements(p, count, table);
   const std::ptrdiff_t line = n + 2;
   if (end - p >= line * (n + 1)) {
-    // The common record first: every line its entries and a CR LF, nothing more.
-    bool plain = true;
-    for (std::ptrdiff_t at = n; at < line * (n + 1); at += line)
-      plain &= (p[at] == kCR) & (p[at + 1] == kLF);
+    // The common record first: every line its entries and a CR LF, nothing more. Each row is
+    // taken whole with its line end (the block has kSlack bytes past its end), and the line ends
+    // are tested as they go by; when one is not CR LF, the rows are taken again line by line.
+    bool plain = line_ends_plain(p + n);
+    for (int r = 0; r < count; ++r) {
+      const unsigned char* row = p + line * (r + 1);
+      std::memcpy(table.entries[r], row, kRowBytes);
+      plain &= line_ends_plain(row + n);
+    }
     if (plain) {
-      for (int r = 0; r < count; ++r)
-        std::memcpy(table.entries[r], p + line * (r + 1), kRowBytes);
       pos_ += static_cast<std::size_t>(line * (n + 1));
       if (repeated) keep_last_values(table);
       return true;
