@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "common/line_reader.h"
@@ -80,18 +81,16 @@ inline bool enter_elements(const unsigned char* chars, int count, PositionTable&
   std::memcpy(table.elements, chars, kRowBytes);
   std::memset(table.first_position, 0, sizeof table.first_position);
   std::uint32_t letters = 0;
-  std::uint32_t repeated = 0;
   // From the last position to the first, so that the first one of a letter is written last.
   for (int p = count - 1; p >= 0; --p) {
     const unsigned index = static_cast<unsigned>(chars[p] - kFirstLetter);
     if (index >= static_cast<unsigned>(kLetterCount)) stop_at_element();
     table.first_position[index] = static_cast<std::uint8_t>(p + 1);
-    const std::uint32_t bit = std::uint32_t{1} << index;
-    repeated |= letters & bit;
-    letters |= bit;
+    letters |= std::uint32_t{1} << index;
   }
   table.first_positions = static_cast<std::uint32_t>((std::uint64_t{1} << count) - 1);
-  if (repeated == 0) return false;
+  // Fewer letters than positions: some letter stands at more than one.
+  if (std::popcount(letters) == count) return false;
   table.first_positions = 0;
   for (int p = 0; p < count; ++p) {
     if (table.first_position[chars[p] - kFirstLetter] == p + 1) {
