@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/sizes.h"
 #include "common/stream.h"
 #include "common/text_chars.h"
 
@@ -40,7 +41,7 @@ class LineReader {
   void rewind();
 
  private:
-  static constexpr std::size_t kBlockSize = 1 << 16;
+  static constexpr std::size_t kBlockSize = kSizes.read_block;
   static constexpr std::size_t MAX_TOKEN = 32;
 
   // True when a character is available at pos_, reading the next block if needed.

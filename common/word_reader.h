@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/sizes.h"
 #include "common/stream.h"
 
 namespace common {
@@ -45,7 +46,7 @@ class WordReader {
   void rewind();
 
  private:
-  static constexpr std::size_t kBlockSize = 1 << 16;
+  static constexpr std::size_t kBlockSize = kSizes.read_block;
 
   // Makes at least `want` characters available from pos_ if the input holds them; gives how
   // many are available. Reaching the end sets eof_.

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/line_reader.h"
+#include "common/sizes.h"
 #include "common/stop.h"
 #include "common/stream.h"
 #include "common/text_writer.h"
@@ -124,7 +125,7 @@ void check_sets(common::LineReader& in, common::TextWriter& out);
 enum class RowVariant { kPlain, kSse41, kAvx2 };
 
 // The input is read in blocks of this many bytes.
-inline constexpr std::size_t kInputBlock = std::size_t{1} << 20;
+inline constexpr std::size_t kInputBlock = common::kSizes.input_block;
 
 // The same run, to the byte and to the stop, reading `in` in blocks of `block_size` bytes, taking
 // each record from the block at once where it lies there whole, judging each set by `variant`

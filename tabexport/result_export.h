@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/sizes.h"
 #include "common/stream.h"
 #include "common/text_writer.h"
 #include "tabexport/dump_reader.h"
@@ -20,8 +21,8 @@ namespace tabexport {
 // they go to EXPORT.OUT's writer. Tests make them small, so that small inputs reach every rule
 // across the edges of the blocks.
 struct ExportBlocks {
-  std::size_t read_size = 1 << 16;
-  std::size_t field_buffer_size = 1 << 18;
+  std::size_t read_size = common::kSizes.dispatch_read;
+  std::size_t field_buffer_size = common::kSizes.field_buffer;
 };
 
 // At the first table that needs it, one pass over the dump finds the block of every name still to
