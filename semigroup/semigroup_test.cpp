@@ -179,6 +179,10 @@ const Case kCases[] = {
     {"a product that is a letter outside the set is no element", "2\r\nbc\r\nbb\r\nba\r\n",
      block("S = {b,c}\n #|bc\n -+--\n b|bb\n c|ba\n",
            "NOT A SEMIGROUP: c#c = a  WHICH IS NOT AN ELEMENT OF THE SET")},
+    // 0x81 - 'a' is 32, which a look-up by its low bits takes for the first letter.
+    {"a byte above the letters is no element, whatever its look-up gives", "1\r\na\r\n\x81\r\n",
+     block("S = {a}\n #|a\n -+-\n a|\x81\n",
+           "NOT A SEMIGROUP: a#a = \x81  WHICH IS NOT AN ELEMENT OF THE SET")},
     {"all entries the same element", "3\r\ncab\r\nbbb\r\nbbb\r\nbbb\r\n",
      block("S = {c,a,b}\n #|cab\n -+---\n c|bbb\n a|bbb\n b|bbb\n", "COMMUTATIVE SEMIGROUP")},
 };
@@ -244,6 +248,7 @@ const StopCase kStopCases[] = {
     {"an element line cut short by the end of the file", "2\r\na", "", 201, kElement},
     {"a count line at the end of the file", "1\r\n", "", 201, kElement},
     {"an upper-case element", "1\r\nA\r\nA\r\n", "", 201, kElement},
+    {"the character after z as an element", "1\r\n{\r\n{\r\n", "", 201, kElement},
     {"LF-only line ends: the skip after the count takes the rest", "1\na\na\n", "", 201, kElement},
 };
 
@@ -553,6 +558,7 @@ TEST(SemigroupProgram, BlocksBeforeAStopReachTheFile) {
       {"two\r\n", "Runtime error 106 at 0002:0001.\r\n"},
       {"27\r\n", "Runtime error 201 at 0003:0001.\r\n"},
       {"2\r\na?\r\n", "Runtime error 201 at 0003:0002.\r\n"},
+      {"1\r\n{\r\n{\r\n", "Runtime error 201 at 0003:0002.\r\n"},
   };
   for (const auto& [bad, message] : bad_records) {
     ProgramInput input;
