@@ -169,9 +169,7 @@ constexpr std::size_t kMaxBlockBytes = (5 + 2 * MAX_ELEMENTS + 2) + 2 * (3 + MAX
 constexpr std::size_t kOutputPiece = std::size_t{1} << 20;
 
 char* end_line(char* at) {
-  at[0] = '\r';
-  at[1] = '\n';
-  return at + 2;
+  return put_text(at, common::kLineEnd);
 }
 
 // Writes the set line, the header and rule lines, the row lines and the empty line at `at` and
