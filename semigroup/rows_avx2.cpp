@@ -206,6 +206,10 @@ __attribute__((target("avx2"))) void transpose_lanes(const __m256i* in, __m256i*
 // first row with a difference holds the first pair, as each pair below the diagonal has its
 // mirror image in an earlier row.
 __attribute__((target("avx2"))) int first_asymmetric_pair32(const Positions& pos, int n) {
+  // Most tables that do not commute show it in the first row: that one is gone over first.
+  for (int j = 1; j < n; ++j) {
+    if (pos[0][j] != pos[j][0]) return j;
+  }
   __m256i rows[32];
   for (int k = 0; k < 32; ++k)
     rows[k] = k < n ? load32(pos[k]) : _mm256_setzero_si256();

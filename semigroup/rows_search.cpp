@@ -1,3 +1,5 @@
+#include <bit>
+
 #include "semigroup/rows_vector.h"
 
 namespace semigroup::vector_rows {
@@ -12,9 +14,9 @@ constexpr int kFewElements = 8;
 // have one among their first elements, few enough to cost little on those that have none.
 constexpr int kPowerTries = 4;
 
-// The general search for generators is given up once it needs more than this share of the
-// elements: each generator saves a column of pair checks, n checks, only while the search for it
-// costs less, and a set that needs many (a chain, a band) is checked in full at once.
+// The general search for generators is given up once it falls behind this many elements reached
+// by each generator: each generator found saves a column of pair checks, n checks, only while the
+// search for it costs less, and a set that needs many (a chain, a band) is checked in full at once.
 constexpr int kElementsPerGenerator = 6;
 
 // True when every element is a power (..((g#g)#g)..)#g of the element at position g: its walk
@@ -29,9 +31,8 @@ bool powers_reach(const Positions& pos, int g, std::uint32_t elements) {
 // Positions of elements of which every element is a product (..((g1#g2)#g3)..)#gk: a single one
 // whose powers reach every element when one of the first few elements is such, otherwise in
 // increasing order, each new one the first element not yet reached. Gives their number, or 0
-// when more than `most` are needed.
-int right_generators(const Positions& pos, int n, std::uint32_t elements, int most,
-                     int* generators) {
+// when those found reach fewer than kElementsPerGenerator elements each.
+int right_generators(const Positions& pos, int n, std::uint32_t elements, int* generators) {
   int tries = 0;
   for (std::uint32_t g = elements; g != 0 && tries < kPowerTries; g &= g - 1, ++tries) {
     if (powers_reach(pos, lowest(g), elements)) {
@@ -44,7 +45,6 @@ int right_generators(const Positions& pos, int n, std::uint32_t elements, int mo
   int queue[MAX_ELEMENTS + 1];  // room for the one written past the queue
   for (int g = 0; g < n && reached != elements; ++g) {
     if ((elements >> g & 1) == 0 || (reached >> g & 1) != 0) continue;
-    if (count == most) return 0;
     generators[count++] = g;
     int queued = 0;
     auto reach = [&](int p) {
@@ -60,6 +60,7 @@ int right_generators(const Positions& pos, int n, std::uint32_t elements, int mo
       for (int k = 0; k < count; ++k)
         reach(pos[queue[q]][generators[k]]);
     }
+    if (reached != elements && std::popcount(reached) < kElementsPerGenerator * count) return 0;
   }
   return count;
 }
@@ -93,7 +94,7 @@ void judge_by_rows(const PositionTable& table, const RowKernels& kernels, Witnes
   int count = 0;
   if (n > kFewElements) {
     const std::uint32_t elements = table.first_positions;
-    count = right_generators(pos, n, elements, n / kElementsPerGenerator, generators);
+    count = right_generators(pos, n, elements, generators);
     std::uint32_t columns = 0;
     for (int k = 0; k < count; ++k)
       columns |= std::uint32_t{1} << generators[k];

@@ -66,9 +66,21 @@ __attribute__((target("sse4.1"))) inline int matches16(const Positions& pos, int
 }
 
 // Every pair of a row of N positions at once, without a branch; a row with a failure is gone over
-// again for its first pair.
+// again for its first pair. Small sets, most of which fail at one of their first pairs, go pair by
+// pair.
 template <int N>
 __attribute__((target("sse4.1"))) int first_failing_pair16_of(const Positions& pos) {
+  if constexpr (N <= 8) {
+    for (int i = 0; i < N; ++i) {
+      for (int j = 0; j < N; ++j) {
+        const int matches = matches16(pos, i, j);
+        if (matches != 0xFFFF) {
+          return 1024 * i + 32 * j + lowest(~static_cast<std::uint32_t>(matches));
+        }
+      }
+    }
+    return -1;
+  }
   for (int i = 0; i < N; ++i) {
     const __m128i x = load16(pos[i]);
     __m128i same = _mm_set1_epi8(-1);
