@@ -21,13 +21,13 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 
 # examples/check.sh takes BIN_DIR/NAME/NAME: there each is a script that runs NAME.exe.
-for exe in "$BIN_DIR"/*/*.exe; do
-  name=$(basename "$exe" .exe)
-  [ -f "$here/../$name/run.sh" ] || continue  # a test program, not one of the five
+while read -r name _; do
+  [ -n "$name" ] || continue
+  exe=$BIN_DIR/$name/$name.exe
   mkdir -p "$scratch/bin/$name"
   printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$RUN" "$exe" > "$scratch/bin/$name/$name"
   chmod +x "$scratch/bin/$name/$name"
-done
+done < "$here/../../programs"
 BIN_DIR=$scratch/bin bash "$here/../check.sh" || failures=$((failures + 1))
 
 # A path as Wine's programs see it: the root of the Linux file system is drive Z:.
@@ -54,7 +54,7 @@ mapfile -t verdict_lines < <(sed -n 's/^call :counted verdict \(.*\)\r$/\1/p' "$
 # Each of the five programs is checked: cmpverdict by the verdicts, the others by an example.
 checked=$( { for line in "${example_lines[@]}"; do echo "${line%% *}"; done
              [ "${#verdict_lines[@]}" -eq 0 ] || echo cmpverdict; } | sort)
-if [ "$checked" != "$(sort "$here/../../programs")" ]; then
+if [ "$checked" != "$(awk 'NF { print $1 }' "$here/../../programs" | sort)" ]; then
   echo "check.bat checks $(echo "$checked" | tr '\n' ' ')and not every program" >&2
   exit 1
 fi
