@@ -187,4 +187,37 @@ TEST(WordReader, RewindStartsOver) {
   EXPECT_EQ(word, "a");
 }
 
+// The blocks end at the first Ctrl-Z, keep the bytes they are asked to, start at an offset and
+// stop at a limit; offsets count the source's bytes.
+TEST(TextBlocks, EndAtCtrlZKeepStartAndStop) {
+  MemorySource source(
+      "ab\rcd\x1a"
+      "zz");
+  common::TextBlocks blocks(source, 4);
+  ASSERT_EQ(blocks.refill(), 4u);
+  EXPECT_EQ(std::string(blocks.data(), blocks.size()), "ab\rc");
+  EXPECT_FALSE(blocks.ended());
+  // The last two bytes kept, then "d" up to the Ctrl-Z.
+  blocks.data()[0] = blocks.data()[2];
+  blocks.data()[1] = blocks.data()[3];
+  ASSERT_EQ(blocks.refill(2), 1u);
+  EXPECT_EQ(std::string(blocks.data(), blocks.size()), "\rcd");
+  EXPECT_EQ(blocks.offset_of(blocks.data() + 2), 4u);
+  EXPECT_EQ(blocks.end_offset(), 5u);
+  EXPECT_TRUE(blocks.ended());
+  EXPECT_EQ(blocks.refill(), 0u);
+  EXPECT_EQ(blocks.end_offset(), 5u);
+
+  blocks.start_at(1, 3);
+  ASSERT_EQ(blocks.refill(), 2u);
+  EXPECT_EQ(std::string(blocks.data(), blocks.size()), "b\r");
+  EXPECT_EQ(blocks.offset_of(blocks.data()), 1u);
+  EXPECT_EQ(blocks.refill(), 0u);
+  EXPECT_EQ(blocks.end_offset(), 3u);
+
+  blocks.rewind();
+  ASSERT_EQ(blocks.refill(), 4u);
+  EXPECT_EQ(std::string(blocks.data(), blocks.size()), "ab\rc");
+}
+
 }  // namespace
