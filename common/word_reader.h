@@ -29,8 +29,8 @@ class TextBlocks {
   // Starts the text over from the beginning of the source.
   void rewind();
   // Reads the next characters of the text after the first `kept` bytes of the block, which stay
-  // as they are, as many as the block has room for; gives how many came. At the end of the text
-  // gives 0 and leaves the block as it was.
+  // as they are, as many as the block has room for; gives how many came, 0 at the end of the
+  // text (where end_offset() then stays).
   std::size_t refill(std::size_t kept = 0);
   // True once the end of the text has been read.
   bool ended() const { return ended_; }
