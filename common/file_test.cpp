@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "common/stop.h"
 #include "common/stream.h"
 #include "common/testing/expect_stop.h"
 #include "common/testing/memory_files.h"
+#include "common/testing/scratch_folder.h"
 #include "common/testing/trickle_source.h"
 #include "common/text_writer.h"
 
@@ -25,17 +25,13 @@ using common::testing::stops_with;
 class FileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device random;
-    do {
-      dir_ = fs::temp_directory_path() / ("filetest." + std::to_string(random()));
-    } while (!fs::create_directory(dir_));
     std::ofstream(dir_ / "plain") << "text";
     fs::create_directory(dir_ / "folder");
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string path(const std::string& name) const { return scratch_.file(name); }
 
-  fs::path dir_;
+  common::testing::ScratchFolder scratch_{"filetest"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(FileTest, OpenErrorNumbers) {
