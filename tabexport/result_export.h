@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "common/sizes.h"
 #include "common/stream.h"
 #include "common/text_writer.h"
 #include "tabexport/dump_reader.h"
@@ -17,21 +16,13 @@
 
 namespace tabexport {
 
-// The sizes of the export's blocks: the reads of DISPATCH.IN, and the field lines gathered before
-// they go to EXPORT.OUT's writer. Tests make them small, so that small inputs reach every rule
-// across the edges of the blocks.
-struct ExportBlocks {
-  std::size_t read_size = common::kSizes.dispatch_read;
-  std::size_t field_buffer_size = common::kSizes.field_buffer;
-};
-
 // At the first table that needs it, one pass over the dump finds the block of every name still to
 // come in TABLES.IN; each table's field lines are then read from its block's place. A missing
 // DISPATCH.IN reads as an empty one.
 class ResultExport {
  public:
   ResultExport(Files& files, TableNames& names, common::TextWriter& export_out,
-               ExportBlocks blocks);
+               const BlockSizes& sizes);
 
   // The table's header line and field lines.
   void export_results(const TableDescription& table);
