@@ -205,11 +205,11 @@ int File::create(const std::string& path, File* out) {
   return 0;
 }
 
-int File::create_apart(const std::string& path, std::span<const NamedFile> inputs, File* out,
-                       const NamedFile** same) {
+int File::open_output(const std::string& path, std::span<const NamedFile> inputs, File* out,
+                      const NamedFile** same) {
   *same = nullptr;
-  // Opened for writing without emptying it, or created when it is missing: the file is cut only
-  // after it is known to be no input.
+  // Opened for writing without emptying it (function 3Dh), or created when it is missing (3Ch,
+  // which makes it empty): cut() empties it once the run has every output open.
   int fd = -1;
   int err = open_handle(path, 0x01, false, FileOp::create, &fd);
   if (err == kErrorFileNotFound) err = open_handle(path, 0, true, FileOp::create, &fd);
@@ -223,19 +223,22 @@ int File::create_apart(const std::string& path, std::span<const NamedFile> input
       return kErrorAccessDenied;
     }
   }
-  // Only a file on a disk has a length to cut, by a write of no bytes at its beginning; an empty
-  // one is left as it is.
-  if (!is_device(fd)) {
-    std::uint32_t end = 0;
-    std::uint32_t at = 0;
-    std::size_t wrote = 0;
-    if ((err = move_to(fd, 0, 2, &end)) != 0) return dos_error(err, FileOp::create, path);
-    if (end != 0 &&
-        ((err = move_to(fd, 0, 0, &at)) != 0 || (err = write_some(fd, "", 0, &wrote)) != 0)) {
-      return dos_error(err, FileOp::create, path);
-    }
-  }
   *out = std::move(file);
+  return 0;
+}
+
+int File::cut() {
+  if (fd_ < 0) return kErrorInvalidHandle;
+  // Only a file on a disk has a length to cut; an empty one is left as it is. A write of no bytes
+  // cuts the file where the handle is, its beginning; the handle is put back there.
+  if (is_device(fd_)) return 0;
+  std::uint32_t end = 0;
+  std::uint32_t at = 0;
+  std::size_t wrote = 0;
+  if (int err = move_to(fd_, 0, 2, &end)) return dos_error(err, FileOp::create);
+  if (int err = move_to(fd_, 0, 0, &at)) return dos_error(err, FileOp::create);
+  if (end == 0) return 0;
+  if (int err = write_some(fd_, "", 0, &wrote)) return dos_error(err, FileOp::create);
   return 0;
 }
 
