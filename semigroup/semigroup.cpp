@@ -327,4 +327,15 @@ void check_sets(common::Source& in, common::TextWriter& out) {
   check_sets(in, out, fastest_variant());
 }
 
+int run(common::Files& files) {
+  std::unique_ptr<common::Source> input = files.open_input(kInputName);
+  std::unique_ptr<common::Sink> output = files.create_output(kOutputName);
+  // Declared after the sink, so that on a stop it writes out its buffer before the file closes.
+  common::TextWriter writer(*output);
+  check_sets(*input, writer);
+  input->close();
+  writer.close();
+  return 0;
+}
+
 }  // namespace semigroup

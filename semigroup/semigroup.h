@@ -134,4 +134,7 @@ void check_sets(common::Source& in, common::TextWriter& out, RowVariant variant,
 // With the fastest variant this processor runs.
 void check_sets(common::Source& in, common::TextWriter& out);
 
+// The program's run: checks every set of kInputName into kOutputName and closes both. Gives 0.
+int run(common::Files& files);
+
 }  // namespace semigroup

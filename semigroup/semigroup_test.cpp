@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/stream.h"
+#include "common/testing/expect_stop.h"
 #include "common/testing/memory_files.h"
 #include "common/testing/run_program.h"
 #include "semigroup/rows.h"
@@ -495,6 +496,19 @@ TEST(SemigroupProgram, WritesTheBlocks) {
   run = run_program(SEMIGROUP_PATH, input);
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.files.at(kOut), "");
+}
+
+// The run in process: it reads and writes the program's own files, and closes the output.
+TEST(SemigroupRun, ReadsAndWritesTheFiles) {
+  common::testing::MemoryFiles files;
+  files.inputs[kIn] = kFourInput;
+  EXPECT_EQ(semigroup::run(files), 0);
+  EXPECT_EQ(files.outputs.at(kOut), kFourOutput);
+
+  common::testing::MemoryFiles missing;
+  EXPECT_TRUE(common::testing::stops_with([&] { semigroup::run(missing); },
+                                          common::kErrorFileNotFound, common::kPlaceOpen));
+  EXPECT_EQ(missing.outputs.count(kOut), 0u);
 }
 
 TEST(SemigroupProgram, FileStops) {

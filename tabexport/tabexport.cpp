@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "common/message.h"
 #include "tabexport/description_index.h"
 #include "tabexport/result_export.h"
 #include "tabexport/table_names.h"
@@ -20,6 +21,10 @@ constexpr std::size_t kColumnsReadSize = 4096;
 
 int run(Files& files, const Warning& warn) {
   return MainLoop(files, warn).run();
+}
+
+int run(Files& files) {
+  return run(files, [](std::string_view line) { common::warn(kProgramName, {}, line); });
 }
 
 // A screen long: the steps of a table's turn in their order, which is the order of the reads and
