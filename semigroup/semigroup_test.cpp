@@ -14,6 +14,7 @@
 #include "common/testing/memory_files.h"
 #include "common/testing/run_program.h"
 #include "semigroup/rows.h"
+#include "semigroup/testing/reference.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ Outcome run(const std::string& input, std::optional<semigroup::RowVariant> varia
       if (variant) {
         semigroup::check_sets(source, out, *variant, block);
       } else {
-        semigroup::check_sets(in, out);
+        semigroup::testing::check_sets(in, out);
       }
       out.close();
     } catch (const common::Stop& stop) {
@@ -448,8 +449,8 @@ TEST(Verdict, WitnessPositions) {
   common::testing::MemorySource source("3\r\nbab\r\nbbb\r\naaa\r\nbbb\r\n");
   common::LineReader in(source);
   semigroup::Set set;
-  semigroup::read_elements(in, semigroup::read_count(in), set);
-  semigroup::read_table(in, set);
+  semigroup::testing::read_elements(in, semigroup::testing::read_count(in), set);
+  semigroup::testing::read_table(in, set);
   std::int16_t first = -1, second = -1, third = -1;
   EXPECT_TRUE(semigroup::check_closure(set, first, second));
   EXPECT_TRUE(semigroup::check_associativity(set, first, second, third));

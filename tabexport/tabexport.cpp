@@ -37,7 +37,7 @@ int MainLoop::run() {
   common::TextWriter export_out(*export_sink);
   common::WordReader tables(*tables_in);
   TableNames names(tables);
-  ResultExport results(files_, names, export_out, {sizes_.dispatch_read, sizes_.field_buffer});
+  ResultExport results(files_, names, export_out, sizes_);
 
   int status = kExitNormal;
   TableDescription table;
