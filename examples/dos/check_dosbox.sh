@@ -10,7 +10,7 @@
 #
 #   BIN_DIR=build/dos bash examples/dos/check_dosbox.sh [GROUP]
 #
-# GROUP is one of examples, stops, full, batch; all of them without it. DOSBox cannot redirect
+# GROUP is one of examples, stops, full, batch, console, zip; all of them without it. DOSBox cannot redirect
 # standard error (2>), so what a program writes there goes to its screen and is not compared.
 # The files that a DOS program creates appear upper-case on the host; they are found whatever
 # their case.
@@ -20,6 +20,8 @@ set -eu
 # shellcheck source=../lib.sh
 source "$(dirname "$0")/../lib.sh"
 dosbox_run=$examples_dir/../dos/dosbox_run.sh
+tools=$BIN_DIR/examples/dos  # the test builds: PUZFIXED.EXE, PROBE.EXE, FC.EXE
+here=$examples_dir/dos
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -61,52 +63,10 @@ floppy_with() {
   floppy=yes
 }
 
-# check NAME PROGRAM STDIN STATUS STDOUT [FILE=...]: makes the case's folder by prepare_NAME, runs
-# PROGRAM (a program of the file `programs`, or the file name of a test build) there with
-# STDIN as its standard input and the words of $args as its arguments, and compares the
-# ERRORLEVEL and standard output. A STDIN or STDOUT of @EXAMPLE is the bytes of examples/EXAMPLE.
-# Each FILE=@EXAMPLE must hold the bytes of examples/EXAMPLE, FILE=@EXAMPLE:N its first N bytes,
-# FILE=empty must be empty, FILE= must not exist, FILE=%puzzle must be a puzzle of the example
-# picture (puzzle_fits); the files are those of the floppy when prepare_NAME made one.
-check() {
-  local name=$1 program=$2 stdin=$3 status=$4 out=$5
-  shift 5
-  args='' floppy=''
-  "prepare_$name"
-  local exe
-  exe=$(dos_name "$program")
-  exe=${exe:-$program}
-  if ! cp "$BIN_DIR/$exe" "$dir/"; then
-    echo "$name: FAILED: no $exe in $BIN_DIR" >&2
-    failures=$((failures + 1))
-    return 0
-  fi
-  if [ "${stdin#@}" != "$stdin" ]; then cp "$examples_dir/${stdin#@}" "$dir/_IN.TXT"
-  else printf '%s' "$stdin" > "$dir/_IN.TXT"; fi
-  local command="$exe${args:+ $args} < _IN.TXT > _OUT.TXT" files=$dir
-  if [ -n "$floppy" ]; then
-    printf 'IMGMOUNT A C:\\FLOPPY.IMG -t floppy -fs fat\r\nA:\r\n' > "$dir/FLOPPY.BAT"
-    printf 'C:\\%s%s < C:\\_IN.TXT > C:\\_OUT.TXT\r\nC:\r\n' "$exe" "${args:+ $args}" \
-      >> "$dir/FLOPPY.BAT"
-    command=FLOPPY.BAT
-  fi
-  local level bad=
-  if ! level=$(bash "$dosbox_run" "$dir" "$command"); then
-    echo "$name: FAILED: no ERRORLEVEL from DOSBox" >&2
-    failures=$((failures + 1))
-    return 0
-  fi
-  if [ -n "$floppy" ]; then
-    files=$dir/A
-    mkdir "$files"
-    mcopy -i "$dir/FLOPPY.IMG" -n '::*' "$files/"
-  fi
-  [ "$level" -eq "$status" ] || bad="$bad ERRORLEVEL $level, not $status;"
-  if [ "${out#@}" != "$out" ]; then
-    cmp -s "$examples_dir/${out#@}" "$dir/_OUT.TXT" || bad="$bad standard output differs;"
-  else
-    printf '%s' "$out" | cmp -s - "$dir/_OUT.TXT" || bad="$bad standard output differs;"
-  fi
+# compare_files FOLDER [FILE=...]: adds to $bad what differs of the files of FOLDER (see check).
+compare_files() {
+  local files=$1
+  shift
   local expected file content example path
   for expected in "$@"; do
     file=${expected%%=*}
@@ -128,14 +88,91 @@ check() {
       cmp -s "$examples_dir/${content#@}" "$path" || bad="$bad $file differs;"
     fi
   done
+}
+
+# compare_output STDOUT: adds to $bad when _OUT.TXT of the case's folder is not STDOUT (see check;
+# @/PATH is the bytes of the file PATH).
+compare_output() {
+  if [ "${1#@/}" != "$1" ]; then
+    cmp -s "${1#@}" "$dir/_OUT.TXT" || bad="$bad standard output differs;"
+  elif [ "${1#@}" != "$1" ]; then
+    cmp -s "$examples_dir/${1#@}" "$dir/_OUT.TXT" || bad="$bad standard output differs;"
+  else
+    printf '%s' "$1" | cmp -s - "$dir/_OUT.TXT" || bad="$bad standard output differs;"
+  fi
+}
+
+# The lines of a batch file that write the ERRORLEVEL of the command before them to file $1: a
+# chain of IF ERRORLEVEL tests, which hold for the number given or more, tells the exact one.
+level_lines() {
+  local level
+  for ((level = 255; level >= 0; level--)); do
+    printf 'IF ERRORLEVEL %d GOTO L%d\r\n' "$level" "$level"
+  done
+  for ((level = 255; level >= 0; level--)); do
+    printf ':L%d\r\nECHO %d> %s\r\nGOTO LEVEL\r\n' "$level" "$level" "$1"
+  done
+  printf ':LEVEL\r\n'
+}
+
+# Says whether case $1 went as expected ($bad empty), with the output it wrote when not.
+report() {
   if [ -n "$bad" ]; then
-    echo "$name: FAILED:$bad" >&2
+    echo "$1: FAILED:$bad" >&2
     echo "--- standard output:" >&2
     od -c "$dir/_OUT.TXT" | head -20 >&2
     failures=$((failures + 1))
   else
-    echo "$name: ok"
+    echo "$1: ok"
   fi
+}
+
+# check NAME PROGRAM STDIN STATUS STDOUT [FILE=...]: makes the case's folder by prepare_NAME, runs
+# PROGRAM (a program of the file `programs`, or the file name of a test build in $tools) there with
+# STDIN as its standard input and the words of $args as its arguments, and compares the
+# ERRORLEVEL and standard output. A STDIN or STDOUT of @EXAMPLE is the bytes of examples/EXAMPLE.
+# Each FILE=@EXAMPLE must hold the bytes of examples/EXAMPLE, FILE=@EXAMPLE:N its first N bytes,
+# FILE=empty must be empty, FILE= must not exist, FILE=%puzzle must be a puzzle of the example
+# picture (puzzle_fits); the files are those of the floppy when prepare_NAME made one.
+check() {
+  local name=$1 program=$2 stdin=$3 status=$4 out=$5
+  shift 5
+  args='' floppy=''
+  "prepare_$name"
+  local exe
+  exe=$(dos_name "$program")
+  if [ -n "$exe" ]; then exe=$BIN_DIR/$exe; else exe=$tools/$program; fi
+  if ! cp "$exe" "$dir/"; then
+    echo "$name: FAILED: no $exe" >&2
+    failures=$((failures + 1))
+    return 0
+  fi
+  exe=$(basename "$exe")
+  if [ "${stdin#@}" != "$stdin" ]; then cp "$examples_dir/${stdin#@}" "$dir/_IN.TXT"
+  else printf '%s' "$stdin" > "$dir/_IN.TXT"; fi
+  local command="$exe${args:+ $args} < _IN.TXT > _OUT.TXT" files=$dir
+  if [ -n "$floppy" ]; then
+    printf 'IMGMOUNT A C:\\FLOPPY.IMG -t floppy -fs fat\r\nA:\r\n' > "$dir/FLOPPY.BAT"
+    printf 'C:\\%s%s < C:\\_IN.TXT > C:\\_OUT.TXT\r\nC:\r\n' "$exe" "${args:+ $args}" \
+      >> "$dir/FLOPPY.BAT"
+    command=FLOPPY.BAT
+  fi
+  local level
+  bad=
+  if ! level=$(bash "$dosbox_run" "$dir" "$command"); then
+    echo "$name: FAILED: no ERRORLEVEL from DOSBox" >&2
+    failures=$((failures + 1))
+    return 0
+  fi
+  if [ -n "$floppy" ]; then
+    files=$dir/A
+    mkdir "$files"
+    mcopy -i "$dir/FLOPPY.IMG" -n '::*' "$files/"
+  fi
+  [ "$level" -eq "$status" ] || bad="$bad ERRORLEVEL $level, not $status;"
+  compare_output "$out"
+  compare_files "$files" "$@"
+  report "$name"
 }
 
 crlf=$'\r\n'
@@ -210,6 +247,66 @@ group_full() {
     semigrp.out=@semigroup/expected/semigrp.out:512
 }
 
+# console NAME KEYS OUTPUT STATUS STDOUT [FILE=...]: runs PUZFIXED.EXE in a folder holding the
+# example picture as P.TXT, with standard input the console and KEYS (with the escapes of
+# printf's %b: \033 Esc, \b Backspace, \r Enter, \003 Ctrl-C, \0 Ctrl-Break) put in the keyboard's buffer
+# before it starts (PROBE KEYS); its standard output is the screen when OUTPUT is "screen", and the
+# screen is then compared (PROBE SCREEN, in _OUT.TXT), or a file _OUT.TXT otherwise. Compares the
+# ERRORLEVEL, _OUT.TXT and the files as check does, and that INT 1Bh and INT 23h lead where they
+# led before the program ran.
+console() {
+  local name=$1 keys=$2 output=$3 status=$4 out=$5
+  shift 5
+  folder_with puzzlegen/picture.txt=P.TXT
+  cp "$tools/PUZFIXED.EXE" "$tools/PROBE.EXE" "$dir/"
+  printf '%b' "$keys" > "$dir/_KEYS.TXT"
+  {
+    printf 'PROBE VECTORS > _BEFORE.TXT\r\nPROBE KEYS _KEYS.TXT\r\n'
+    if [ "$output" = screen ]; then printf 'PUZFIXED\r\n'; else printf 'PUZFIXED > _OUT.TXT\r\n'; fi
+    level_lines _LEVEL.TXT
+    if [ "$output" = screen ]; then printf 'PROBE SCREEN > _OUT.TXT\r\n'; fi
+    printf 'PROBE VECTORS > _AFTER.TXT\r\n'
+  } > "$dir/CONSOLE.BAT"
+  bad=
+  if ! bash "$dosbox_run" "$dir" CONSOLE.BAT > /dev/null; then
+    echo "$name: FAILED: DOSBox did not end" >&2
+    failures=$((failures + 1))
+    return 0
+  fi
+  local level
+  level=$(tr -d '\r\n ' < "$(host_file "$dir" _LEVEL.TXT)")
+  [ "$level" = "$status" ] || bad="$bad ERRORLEVEL $level, not $status;"
+  compare_output "$out"
+  cmp -s "$(host_file "$dir" _BEFORE.TXT)" "$(host_file "$dir" _AFTER.TXT)" ||
+    bad="$bad the break vectors are not put back;"
+  compare_files "$dir" "$@"
+  report "$name"
+}
+
+# puzzlegen at the console, its keys typed into the keyboard's buffer, which holds 15. With a
+# clock that stands still, its screen and puzzle file are those of the piped dialogue.
+group_console() {
+  local drawn=$work/drawn.txt typed=$work/typed.txt
+  # The answers typed with an Esc and a Backspace: the picture is P.TXT all the same.
+  { printf 'What is the puzzle file? Q\b \bP.TXX\b \bT\r\nWhat is the puzzle size? 3\r\n'
+    tail -n +3 "$here/expected/fixed_clock_screen.txt"; } > "$typed"
+  console console_editing 'Q\033P.TXX\bT\r3\r' file 0 "@$typed" \
+    puzzle.in=@dos/expected/fixed_clock_puzzle.in
+  # On the screen: the progress display's last state on the top line, the cursor below it.
+  { printf 'Generating puzzle:  row 3    col 3\r\n'
+    for _ in $(seq 2 25); do printf '\r\n'; done
+    printf 'cursor 1 2\r\n'; } > "$drawn"
+  console console_screen 'P.TXT\r3\r' screen 0 "@$drawn" \
+    puzzle.in=@dos/expected/fixed_clock_puzzle.in
+  # Ctrl-C, and the key that Ctrl-Break leaves: "^C" and a line end, and 255.
+  console console_ctrl_c 'P\003' file 255 $'What is the puzzle file? P^C\r\n' puzzle.in=
+  console console_ctrl_break 'P\0' file 255 $'What is the puzzle file? P^C\r\n' puzzle.in=
+  # A run-time stop at the console puts the break vectors back as well.
+  console console_stop 'NO.TXT\r3\r' file 2 \
+    $'What is the puzzle file? NO.TXT\r\nWhat is the puzzle size? 3\r\nRuntime error 002 at 0001:0001.\r\n' \
+    puzzle.in=
+}
+
 # verdicts.bat tests the ERRORLEVEL of cmpverdict on the two stored reports of FC, and of an
 # argument, and writes what it saw to VERDICTS.TXT.
 group_batch() {
@@ -232,7 +329,45 @@ group_batch() {
   fi
 }
 
+# The zip's batch files in DOSBox: in the tree that the zip packs (cmake --install), with FC.EXE,
+# the stand-in for DOS's FC, in EXAMPLES, CHECK.BAT runs every program on its example and says
+# what it found (its lines caught by COMMAND /C). Every name in the tree is 8.3 and upper-case,
+# and every text has DOS's line ends.
+group_zip() {
+  local tree=$work/zip
+  bad=
+  cmake --install "$BIN_DIR" --prefix "$tree" > /dev/null
+  local path
+  while IFS= read -r path; do
+    [[ "$(basename "$path")" =~ ^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$ ]] || bad="$bad $path is no 8.3 name;"
+  done < <(cd "$tree" && find . -mindepth 1 -printf '%P\n')
+  while IFS= read -r path; do
+    if grep -q $'[^\r]$' "$path" || ! grep -q $'\r$' "$path"; then
+      bad="$bad ${path#"$tree"/} lacks CR LF;"
+    fi
+  done < <(find "$tree" -name '*.TXT' -o -name '*.BAT')
+  cp "$tools/FC.EXE" "$tree/EXAMPLES/"
+  printf 'CD EXAMPLES\r\nCOMMAND /C CHECK > ..\\CHECK.TXT\r\nCD ..\r\n' > "$tree/_ZIP.BAT"
+  if ! bash "$dosbox_run" "$tree" _ZIP.BAT > /dev/null; then
+    bad="$bad DOSBox did not end;"
+  elif ! printf '%s\r\n' "arraycalc: ARRAYMAP.OUT is as expected" \
+      "tabexport: DISPATCH.OUT and EXPORT.OUT are as expected" \
+      "semigroup: SEMIGRP.OUT is as expected" \
+      "puzzlegen: PUZZLE.IN written, a 3 x 3 puzzle of PICTURE.TXT" \
+      "cmpverdict: SAME.TXT gives 0, DIFFER.TXT gives 1" | cmp -s - "$(host_file "$tree" CHECK.TXT)"; then
+    bad="$bad CHECK.BAT said otherwise:"$'\n'"$(cat "$(host_file "$tree" CHECK.TXT)")"
+  fi
+  (cd "$tree/EXAMPLES/PUZZLGEN" && puzzle_fits "$(host_file . PUZZLE.IN)") ||
+    bad="$bad PUZZLE.IN is no puzzle of the picture;"
+  if [ -n "$bad" ]; then
+    echo "zip: FAILED:$bad" >&2
+    failures=$((failures + 1))
+  else
+    echo "zip: ok"
+  fi
+}
+
 groups=("$@")
-[ ${#groups[@]} -gt 0 ] || groups=(examples stops full batch)
+[ ${#groups[@]} -gt 0 ] || groups=(examples stops full batch console zip)
 for group in "${groups[@]}"; do "group_$group"; done
 exit "$((failures > 0))"
