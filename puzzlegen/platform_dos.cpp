@@ -45,7 +45,9 @@ puzzlegen_on_control_c:
 extern "C" {
 void puzzlegen_on_break_key();
 void puzzlegen_on_control_c();
-[[noreturn]] void puzzlegen_break_from_dos();
+// Called from the INT 23h handler alone, which the compiler does not see: kept, and kept by its
+// name, when the whole program is optimised at once.
+[[noreturn, gnu::used, gnu::externally_visible]] void puzzlegen_break_from_dos();
 }
 
 namespace puzzlegen {
@@ -334,6 +336,6 @@ void ConsoleScreen::draw_move(int column, int row) {
 
 // DOS has found a Ctrl-C or a Ctrl-Break, written "^C" and a line end to the screen, and called
 // INT 23h.
-extern "C" void puzzlegen_break_from_dos() {
+extern "C" [[gnu::used, gnu::externally_visible]] void puzzlegen_break_from_dos() {
   puzzlegen::break_now(true);
 }

@@ -204,8 +204,9 @@ group_stops() {
   check arraycalc_no_input arraycalc "" 1 "" arraymap.out=empty
   prepare_semigroup_no_input() { folder_with; }
   check semigroup_no_input semigroup "" 2 "Runtime error 002 at 0001:0001.$crlf" semigrp.out=
+  # The folder named with DOS's separator: DOSBox says 2, file not found, for a path with "/".
   prepare_puzzlegen_no_folder() { folder_with puzzlegen/picture.txt; }
-  check puzzlegen_no_folder puzzlegen $'nofolder/picture.txt\r\n3\r\n' 3 \
+  check puzzlegen_no_folder puzzlegen $'nofolder\\picture.txt\r\n3\r\n' 3 \
     "${prompts}Runtime error 003 at 0001:0001.$crlf" puzzle.in=
 
   prepare_arraycalc_output_folder() { folder_with arraycalc/arraymap.in; mkdir "$dir/arraymap.out"; }
@@ -263,7 +264,7 @@ console() {
   {
     printf 'PROBE VECTORS > _BEFORE.TXT\r\nPROBE KEYS _KEYS.TXT\r\n'
     if [ "$output" = screen ]; then printf 'PUZFIXED\r\n'; else printf 'PUZFIXED > _OUT.TXT\r\n'; fi
-    level_lines _LEVEL.TXT
+    level_lines _STATUS.TXT
     if [ "$output" = screen ]; then printf 'PROBE SCREEN > _OUT.TXT\r\n'; fi
     printf 'PROBE VECTORS > _AFTER.TXT\r\n'
   } > "$dir/CONSOLE.BAT"
@@ -274,7 +275,7 @@ console() {
     return 0
   fi
   local level
-  level=$(tr -d '\r\n ' < "$(host_file "$dir" _LEVEL.TXT)")
+  level=$(tr -d '\r\n ' < "$(host_file "$dir" _STATUS.TXT)")
   [ "$level" = "$status" ] || bad="$bad ERRORLEVEL $level, not $status;"
   compare_output "$out"
   cmp -s "$(host_file "$dir" _BEFORE.TXT)" "$(host_file "$dir" _AFTER.TXT)" ||
@@ -357,8 +358,13 @@ group_zip() {
       "cmpverdict: SAME.TXT gives 0, DIFFER.TXT gives 1" | cmp -s - "$(host_file "$tree" CHECK.TXT)"; then
     bad="$bad CHECK.BAT said otherwise:"$'\n'"$(cat "$(host_file "$tree" CHECK.TXT)")"
   fi
-  (cd "$tree/EXAMPLES/PUZZLGEN" && puzzle_fits "$(host_file . PUZZLE.IN)") ||
+  local puzzle
+  puzzle=$(host_file "$tree/EXAMPLES/PUZZLGEN" PUZZLE.IN)
+  if [ -z "$puzzle" ]; then
+    bad="$bad no PUZZLE.IN;"
+  elif ! (cd "$tree/EXAMPLES/PUZZLGEN" && puzzle_fits "$puzzle"); then
     bad="$bad PUZZLE.IN is no puzzle of the picture;"
+  fi
   if [ -n "$bad" ]; then
     echo "zip: FAILED:$bad" >&2
     failures=$((failures + 1))
