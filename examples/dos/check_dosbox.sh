@@ -102,6 +102,27 @@ compare_output() {
   fi
 }
 
+# compare_status STATUS: adds to $bad when the ERRORLEVEL in _STATUS.TXT of the case's folder is
+# not STATUS.
+compare_status() {
+  local file level=none
+  file=$(host_file "$dir" _STATUS.TXT)
+  if [ -n "$file" ]; then level=$(tr -d '\r\n ' < "$file"); fi
+  [ "$level" = "$1" ] || bad="$bad ERRORLEVEL $level, not $1;"
+}
+
+# compare_screen STDERR: adds to $bad when the lines on the screen, cleared before the program
+# ran and read back after it (PROBE SCREEN, in _SCREEN.TXT), are not the lines of STDERR: what a
+# program writes to standard error goes to the screen.
+compare_screen() {
+  local file
+  file=$(host_file "$dir" _SCREEN.TXT)
+  [ -n "$file" ] || { bad="$bad no screen;"; return 0; }
+  # The screen's lines without the cursor's, without CRs and without the blank lines at the end.
+  sed '$d' "$file" | tr -d '\r' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' > "$dir/_screen.txt"
+  printf '%s' "$1" | cmp -s - "$dir/_screen.txt" || bad="$bad the screen (standard error) differs;"
+}
+
 # The lines of a batch file that write the ERRORLEVEL of the command before them to file $1: a
 # chain of IF ERRORLEVEL tests, which hold for the number given or more, tells the exact one.
 level_lines() {
@@ -127,22 +148,23 @@ report() {
   fi
 }
 
-# check NAME PROGRAM STDIN STATUS STDOUT [FILE=...]: makes the case's folder by prepare_NAME, runs
+# check NAME PROGRAM STDIN STATUS STDOUT STDERR [FILE=...]: makes the case's folder by prepare_NAME, runs
 # PROGRAM (a program of the file `programs`, or the file name of a test build in $tools) there with
 # STDIN as its standard input and the words of $args as its arguments, and compares the
-# ERRORLEVEL and standard output. A STDIN or STDOUT of @EXAMPLE is the bytes of examples/EXAMPLE.
+# ERRORLEVEL, standard output and the screen, where standard error goes (see compare_screen). A
+# STDIN or STDOUT of @EXAMPLE is the bytes of examples/EXAMPLE.
 # Each FILE=@EXAMPLE must hold the bytes of examples/EXAMPLE, FILE=@EXAMPLE:N its first N bytes,
 # FILE=empty must be empty, FILE= must not exist, FILE=%puzzle must be a puzzle of the example
 # picture (puzzle_fits); the files are those of the floppy when prepare_NAME made one.
 check() {
-  local name=$1 program=$2 stdin=$3 status=$4 out=$5
-  shift 5
+  local name=$1 program=$2 stdin=$3 status=$4 out=$5 err=$6
+  shift 6
   args='' floppy=''
   "prepare_$name"
   local exe
   exe=$(dos_name "$program")
   if [ -n "$exe" ]; then exe=$BIN_DIR/$exe; else exe=$tools/$program; fi
-  if ! cp "$exe" "$dir/"; then
+  if ! cp "$exe" "$tools/PROBE.EXE" "$dir/"; then
     echo "$name: FAILED: no $exe" >&2
     failures=$((failures + 1))
     return 0
@@ -150,27 +172,27 @@ check() {
   exe=$(basename "$exe")
   if [ "${stdin#@}" != "$stdin" ]; then cp "$examples_dir/${stdin#@}" "$dir/_IN.TXT"
   else printf '%s' "$stdin" > "$dir/_IN.TXT"; fi
-  local command="$exe${args:+ $args} < _IN.TXT > _OUT.TXT" files=$dir
-  if [ -n "$floppy" ]; then
-    printf 'IMGMOUNT A C:\\FLOPPY.IMG -t floppy -fs fat\r\nA:\r\n' > "$dir/FLOPPY.BAT"
-    printf 'C:\\%s%s < C:\\_IN.TXT > C:\\_OUT.TXT\r\nC:\r\n' "$exe" "${args:+ $args}" \
-      >> "$dir/FLOPPY.BAT"
-    command=FLOPPY.BAT
-  fi
-  local level
+  {
+    if [ -n "$floppy" ]; then printf 'IMGMOUNT A C:\\FLOPPY.IMG -t floppy -fs fat\r\nA:\r\n'; fi
+    printf 'CLS\r\nC:\\%s%s < C:\\_IN.TXT > C:\\_OUT.TXT\r\n' "$exe" "${args:+ $args}"
+    level_lines 'C:\_STATUS.TXT'
+    printf 'C:\r\nPROBE SCREEN > _SCREEN.TXT\r\n'
+  } > "$dir/CASE.BAT"
   bad=
-  if ! level=$(bash "$dosbox_run" "$dir" "$command"); then
-    echo "$name: FAILED: no ERRORLEVEL from DOSBox" >&2
+  if ! bash "$dosbox_run" "$dir" CASE.BAT > /dev/null; then
+    echo "$name: FAILED: DOSBox did not end" >&2
     failures=$((failures + 1))
     return 0
   fi
+  local files=$dir
   if [ -n "$floppy" ]; then
     files=$dir/A
     mkdir "$files"
     mcopy -i "$dir/FLOPPY.IMG" -n '::*' "$files/"
   fi
-  [ "$level" -eq "$status" ] || bad="$bad ERRORLEVEL $level, not $status;"
+  compare_status "$status"
   compare_output "$out"
+  compare_screen "$err"
   compare_files "$files" "$@"
   report "$name"
 }
@@ -181,70 +203,77 @@ answers=$'picture.txt\r\n3\r\n'
 
 group_examples() {
   prepare_arraycalc_example() { folder_with arraycalc/arraymap.in; }
-  check arraycalc_example arraycalc "" 0 "" arraymap.out=@arraycalc/expected/arraymap.out
-  prepare_tabexport_example() { folder_with tabexport/TABLES.IN tabexport/DESCRIBE.IN tabexport/DISPATCH.IN; }
-  check tabexport_example tabexport "" 0 "" DISPATCH.OUT=@tabexport/expected/DISPATCH.OUT \
+  check arraycalc_example arraycalc "" 0 "" "" arraymap.out=@arraycalc/expected/arraymap.out
+  prepare_tabexport_example() {
+    folder_with tabexport/TABLES.IN tabexport/DESCRIBE.IN tabexport/DISPATCH.IN
+  }
+  check tabexport_example tabexport "" 0 "" "" DISPATCH.OUT=@tabexport/expected/DISPATCH.OUT \
     EXPORT.OUT=@tabexport/expected/EXPORT.OUT
   prepare_semigroup_example() { folder_with semigroup/semigrp.in; }
-  check semigroup_example semigroup "" 0 "" semigrp.out=@semigroup/expected/semigrp.out
+  check semigroup_example semigroup "" 0 "" "" semigrp.out=@semigroup/expected/semigrp.out
   prepare_cmpverdict_same() { folder_with; }
-  check cmpverdict_same cmpverdict @cmpverdict/same.txt 0 ""
+  check cmpverdict_same cmpverdict @cmpverdict/same.txt 0 "" ""
   prepare_cmpverdict_different() { folder_with; }
-  check cmpverdict_different cmpverdict @cmpverdict/different.txt 1 ""
+  check cmpverdict_different cmpverdict @cmpverdict/different.txt 1 "" ""
   prepare_puzzlegen_example() { folder_with puzzlegen/picture.txt; }
-  check puzzlegen_example puzzlegen "$answers" 0 "" puzzle.in=%puzzle
+  check puzzlegen_example puzzlegen "$answers" 0 "" "" puzzle.in=%puzzle
   # A clock that stands still: the same screen and puzzle file as puzzlegen_fixed_clock on Linux.
   prepare_puzzlegen_fixed_clock() { folder_with puzzlegen/picture.txt; }
-  check puzzlegen_fixed_clock PUZFIXED.EXE "$answers" 0 @dos/expected/fixed_clock_screen.txt \
+  check puzzlegen_fixed_clock PUZFIXED.EXE "$answers" 0 @dos/expected/fixed_clock_screen.txt "" \
     puzzle.in=@dos/expected/fixed_clock_puzzle.in
 }
 
 group_stops() {
   prepare_arraycalc_no_input() { folder_with; }
-  check arraycalc_no_input arraycalc "" 1 "" arraymap.out=empty
+  check arraycalc_no_input arraycalc "" 1 "" \
+    $'arraycalc: arraymap.in: file not found (error 2)\n' arraymap.out=empty
   prepare_semigroup_no_input() { folder_with; }
-  check semigroup_no_input semigroup "" 2 "Runtime error 002 at 0001:0001.$crlf" semigrp.out=
+  check semigroup_no_input semigroup "" 2 "Runtime error 002 at 0001:0001.$crlf" "" semigrp.out=
   # The folder named with DOS's separator: DOSBox says 2, file not found, for a path with "/".
   prepare_puzzlegen_no_folder() { folder_with puzzlegen/picture.txt; }
   check puzzlegen_no_folder puzzlegen $'nofolder\\picture.txt\r\n3\r\n' 3 \
-    "${prompts}Runtime error 003 at 0001:0001.$crlf" puzzle.in=
+    "${prompts}Runtime error 003 at 0001:0001.$crlf" "" puzzle.in=
 
   prepare_arraycalc_output_folder() { folder_with arraycalc/arraymap.in; mkdir "$dir/arraymap.out"; }
-  check arraycalc_output_folder arraycalc "" 1 ""
+  check arraycalc_output_folder arraycalc "" 1 "" \
+    $'arraycalc: arraymap.out: access denied (error 5)\n'
   prepare_semigroup_output_folder() { folder_with semigroup/semigrp.in; mkdir "$dir/semigrp.out"; }
-  check semigroup_output_folder semigroup "" 5 "Runtime error 005 at 0001:0002.$crlf"
+  check semigroup_output_folder semigroup "" 5 "Runtime error 005 at 0001:0002.$crlf" ""
   prepare_tabexport_output_folder() {
     folder_with tabexport/TABLES.IN tabexport/DESCRIBE.IN tabexport/DISPATCH.IN
     mkdir "$dir/EXPORT.OUT"
   }
-  check tabexport_output_folder tabexport "" 1 "" DISPATCH.OUT=empty
+  check tabexport_output_folder tabexport "" 1 "" \
+    $'tabexport: EXPORT.OUT: access denied (error 5)\n' DISPATCH.OUT=empty
 
   # The picture named is the puzzle file, by its own name or by a path to it: it is refused, and
   # left as it was.
   prepare_puzzlegen_picture_is_output() { folder_with puzzlegen/picture.txt=PUZZLE.IN; }
   check puzzlegen_picture_is_output puzzlegen $'puzzle.in\r\n3\r\n' 5 \
-    "${prompts}Runtime error 005 at 0001:0002.$crlf" puzzle.in=@puzzlegen/picture.txt
+    "${prompts}Runtime error 005 at 0001:0002.$crlf" "" puzzle.in=@puzzlegen/picture.txt
   prepare_puzzlegen_picture_path_is_output() { folder_with puzzlegen/picture.txt=PUZZLE.IN; }
   check puzzlegen_picture_path_is_output puzzlegen $'./puzzle.in\r\n3\r\n' 5 \
-    "${prompts}Runtime error 005 at 0001:0002.$crlf" puzzle.in=@puzzlegen/picture.txt
+    "${prompts}Runtime error 005 at 0001:0002.$crlf" "" puzzle.in=@puzzlegen/picture.txt
 
   # An argument is refused before any file is touched.
   prepare_arraycalc_argument() { folder_with arraycalc/arraymap.in; args=X; }
-  check arraycalc_argument arraycalc "" 64 "" arraymap.out=
+  check arraycalc_argument arraycalc "" 64 "" \
+    "arraycalc: unexpected argument 'X' (the program takes none; see --help)"$'\n' arraymap.out=
 }
 
 group_full() {
   prepare_arraycalc_full() { floppy_with 0 arraycalc/arraymap.in; }
-  check arraycalc_full arraycalc "" 1 "" arraymap.out=empty
+  check arraycalc_full arraycalc "" 1 "" $'arraycalc: arraymap.out: disk full (error 101)\n' \
+    arraymap.out=empty
   prepare_semigroup_full() { floppy_with 0 semigroup/semigrp.in; }
-  check semigroup_full semigroup "" 101 "Runtime error 101 at 0001:0004.$crlf" semigrp.out=empty
+  check semigroup_full semigroup "" 101 "Runtime error 101 at 0001:0004.$crlf" "" semigrp.out=empty
   prepare_puzzlegen_full() { floppy_with 0 puzzlegen/picture.txt; }
-  check puzzlegen_full puzzlegen "$answers" 101 @windows/expected/puzzlegen_full.out \
+  check puzzlegen_full puzzlegen "$answers" 101 @windows/expected/puzzlegen_full.out "" \
     puzzle.in=empty
   # Room for one cluster of the 633 bytes: DOS writes what fits and says nothing; the program
   # stops with 101, and the bytes that fitted stay in the file.
   prepare_semigroup_full_kept() { floppy_with 512 semigroup/semigrp.in; }
-  check semigroup_full_kept semigroup "" 101 "Runtime error 101 at 0001:0004.$crlf" \
+  check semigroup_full_kept semigroup "" 101 "Runtime error 101 at 0001:0004.$crlf" "" \
     semigrp.out=@semigroup/expected/semigrp.out:512
 }
 
@@ -274,9 +303,7 @@ console() {
     failures=$((failures + 1))
     return 0
   fi
-  local level
-  level=$(tr -d '\r\n ' < "$(host_file "$dir" _STATUS.TXT)")
-  [ "$level" = "$status" ] || bad="$bad ERRORLEVEL $level, not $status;"
+  compare_status "$status"
   compare_output "$out"
   cmp -s "$(host_file "$dir" _BEFORE.TXT)" "$(host_file "$dir" _AFTER.TXT)" ||
     bad="$bad the break vectors are not put back;"
