@@ -174,19 +174,16 @@ void put_back() {
 }
 
 // A break that came while the keys were not read: Ctrl-Break's note, or its key or a Ctrl-C at
-// the head of the keys, which are taken. Other keys stay for the next read.
+// the head of the keyboard's buffer, which is taken; other keys stay for the next read. The
+// keyboard is looked at even when the answers come from a file: it is still where the break key
+// is pressed.
 void break_if_pressed() {
   if (!taken) return;
-  if (break_key_pressed()) {
-    std::uint16_t key;
-    if (keys_from_bios && peek_key(key) && key == kKeyOfBreak) take_key();
-    break_now(false);
-  }
   std::uint16_t key;
-  if (keys_from_bios && peek_key(key) && (key == kKeyOfBreak || (key & 0xFF) == kControlC)) {
-    take_key();
-    break_now(false);
-  }
+  bool at_head = peek_key(key) && (key == kKeyOfBreak || (key & 0xFF) == kControlC);
+  if (!at_head && !break_key_pressed()) return;
+  if (at_head) take_key();
+  break_now(false);
 }
 
 // A crash that ends in std::terminate puts the vectors back first: DOS itself puts back INT 23h
