@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "common/folder_files.h"
 #include "common/stop.h"
 #include "common/stream.h"
 #include "common/testing/expect_stop.h"
@@ -47,8 +49,6 @@ TEST_F(FileTest, OpenErrorNumbers) {
   for (const Case& c : cases) {
     File file;
     EXPECT_EQ(File::open_read(path(c.name), &file), c.open_read) << c.name;
-    File created;
-    EXPECT_EQ(File::create(path(c.name), &created), c.create) << c.name;
     File output;
     const common::NamedFile* same = nullptr;
     EXPECT_EQ(File::open_output(path(c.name), {}, &output, &same), c.create) << c.name;
@@ -58,9 +58,11 @@ TEST_F(FileTest, OpenErrorNumbers) {
   EXPECT_EQ(File::open_read("surely-not-here.txt", &relative), 2);
 }
 
-TEST_F(FileTest, CreateReplacesAnExistingFile) {
+TEST_F(FileTest, AnOutputCutReplacesAnExistingFile) {
   File file;
-  ASSERT_EQ(File::create(path("plain"), &file), 0);
+  const common::NamedFile* same = nullptr;
+  ASSERT_EQ(File::open_output(path("plain"), {}, &file, &same), 0);
+  ASSERT_EQ(file.cut(), 0);
   ASSERT_EQ(file.write("ab", 2), 0);
   ASSERT_EQ(file.close(), 0);
   std::ifstream in(path("plain"));
@@ -125,15 +127,14 @@ TEST_F(FileTest, OpenOutputNeverEmptiesAnInput) {
   EXPECT_EQ(kept.close(), 0);
   EXPECT_EQ(fs::file_size(dir_ / "other"), 2u);
 
-  try {
-    common::FileSink sink(path("soft"), inputs);
-    ADD_FAILURE() << "no stop for an output that is an input";
-  } catch (const common::Stop& stop) {
-    EXPECT_EQ(stop.code(), common::kErrorAccessDenied);
-    EXPECT_EQ(stop.place(), common::kPlaceCreate);
-    EXPECT_EQ(stop.file(), path("soft"));
-    EXPECT_EQ(stop.detail(), "is the same file as the input plain");
-  }
+  // The files of a run refuse it as their stop, naming both files.
+  common::FolderFiles files({}, {});
+  std::unique_ptr<common::Source> plain = files.open_input(path("plain"));
+  std::optional<common::Stop> stop;
+  EXPECT_TRUE(stops_with([&] { files.create_output(path("soft")); }, common::kErrorAccessDenied,
+                         common::kPlaceCreate, &stop));
+  EXPECT_EQ(stop->file(), path("soft"));
+  EXPECT_EQ(stop->detail(), "is the same file as the input " + path("plain"));
   EXPECT_EQ(fs::file_size(dir_ / "plain"), 4u);
 }
 
@@ -193,8 +194,9 @@ TEST_F(FileTest, FailingCloseIsReported) {
 #ifndef _WIN32
 TEST_F(FileTest, FullDiskIsError101) {
   fs::create_symlink("/dev/full", dir_ / "full");
-  common::FileSink sink(path("full"));
-  common::TextWriter out(sink);
+  common::FolderFiles files({}, {});
+  std::unique_ptr<common::Sink> sink = files.create_output(path("full"));
+  common::TextWriter out(*sink);
   out.put("line").end_line();
   std::optional<common::Stop> stop;
   EXPECT_TRUE(stops_with([&] { out.close(); }, common::kErrorDiskFull, common::kPlaceWrite, &stop));
@@ -207,7 +209,8 @@ TEST_F(FileTest, StreamsStopNamingTheFile) {
   EXPECT_TRUE(stops_with([&] { common::FileSource source(path("missing")); }, 2, common::kPlaceOpen,
                          &stop));
   EXPECT_EQ(stop->file(), path("missing"));
-  EXPECT_TRUE(stops_with([&] { common::FileSink sink(path("folder")); }, 5, common::kPlaceCreate));
+  common::FolderFiles files({}, {});
+  EXPECT_TRUE(stops_with([&] { files.create_output(path("folder")); }, 5, common::kPlaceCreate));
 }
 
 #ifndef _WIN32
