@@ -42,9 +42,13 @@ TEST_F(FileTest, OpenErrorNumbers) {
     int open_read;
     int create;
   } cases[] = {
-      {"plain", 0, 0},       {"missing", 2, 0}, {"nofolder/missing", 3, 3},
-      {"plain/below", 3, 3},  // a file where a folder should be
-      {"folder", 5, 5},       // a folder opened as a file
+      {"plain", 0, 0},
+      {"missing", common::kErrorFileNotFound, 0},
+      {"nofolder/missing", common::kErrorPathNotFound, common::kErrorPathNotFound},
+      {"plain/below", common::kErrorPathNotFound,
+       common::kErrorPathNotFound},  // a file where a folder should be
+      {"folder", common::kErrorAccessDenied,
+       common::kErrorAccessDenied},  // a folder opened as a file
   };
   for (const Case& c : cases) {
     File file;
@@ -55,7 +59,7 @@ TEST_F(FileTest, OpenErrorNumbers) {
     EXPECT_EQ(same, nullptr) << c.name;
   }
   File relative;
-  EXPECT_EQ(File::open_read("surely-not-here.txt", &relative), 2);
+  EXPECT_EQ(File::open_read("surely-not-here.txt", &relative), common::kErrorFileNotFound);
 }
 
 TEST_F(FileTest, AnOutputCutReplacesAnExistingFile) {
@@ -206,11 +210,12 @@ TEST_F(FileTest, FullDiskIsError101) {
 
 TEST_F(FileTest, StreamsStopNamingTheFile) {
   std::optional<common::Stop> stop;
-  EXPECT_TRUE(stops_with([&] { common::FileSource source(path("missing")); }, 2, common::kPlaceOpen,
-                         &stop));
+  EXPECT_TRUE(stops_with([&] { common::FileSource source(path("missing")); },
+                         common::kErrorFileNotFound, common::kPlaceOpen, &stop));
   EXPECT_EQ(stop->file(), path("missing"));
   common::FolderFiles files({}, {});
-  EXPECT_TRUE(stops_with([&] { files.create_output(path("folder")); }, 5, common::kPlaceCreate));
+  EXPECT_TRUE(stops_with([&] { files.create_output(path("folder")); }, common::kErrorAccessDenied,
+                         common::kPlaceCreate));
 }
 
 #ifndef _WIN32
@@ -221,12 +226,23 @@ TEST(DosError, Mapping) {
     FileOp op;
     int expected;
   } cases[] = {
-      {ENOTDIR, FileOp::open, 3},  {ENAMETOOLONG, FileOp::create, 3}, {ELOOP, FileOp::open, 3},
-      {EMFILE, FileOp::open, 4},   {EACCES, FileOp::open, 5},         {EPERM, FileOp::create, 5},
-      {EROFS, FileOp::create, 5},  {EISDIR, FileOp::read, 5},         {EBADF, FileOp::read, 6},
-      {ENOMEM, FileOp::read, 8},   {ENOSPC, FileOp::write, 101},      {EDQUOT, FileOp::close, 101},
-      {EFBIG, FileOp::write, 101}, {EIO, FileOp::read, 30},           {EIO, FileOp::write, 29},
-      {EIO, FileOp::close, 29},    {ENXIO, FileOp::open, 5},
+      {ENOTDIR, FileOp::open, common::kErrorPathNotFound},
+      {ENAMETOOLONG, FileOp::create, common::kErrorPathNotFound},
+      {ELOOP, FileOp::open, common::kErrorPathNotFound},
+      {EMFILE, FileOp::open, common::kErrorTooManyOpenFiles},
+      {EACCES, FileOp::open, common::kErrorAccessDenied},
+      {EPERM, FileOp::create, common::kErrorAccessDenied},
+      {EROFS, FileOp::create, common::kErrorAccessDenied},
+      {EISDIR, FileOp::read, common::kErrorAccessDenied},
+      {EBADF, FileOp::read, common::kErrorInvalidHandle},
+      {ENOMEM, FileOp::read, common::kErrorNotEnoughMemory},
+      {ENOSPC, FileOp::write, common::kErrorDiskFull},
+      {EDQUOT, FileOp::close, common::kErrorDiskFull},
+      {EFBIG, FileOp::write, common::kErrorDiskFull},
+      {EIO, FileOp::read, common::kErrorReadFault},
+      {EIO, FileOp::write, common::kErrorWriteFault},
+      {EIO, FileOp::close, common::kErrorWriteFault},
+      {ENXIO, FileOp::open, common::kErrorAccessDenied},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(common::dos_error(c.errno_value, c.op), c.expected) << "errno " << c.errno_value;
@@ -240,20 +256,22 @@ TEST(DosError, Mapping) {
     FileOp op;
     int expected;
   } cases[] = {
-      {2, FileOp::open, 2},       // ERROR_FILE_NOT_FOUND
-      {3, FileOp::create, 3},     // ERROR_PATH_NOT_FOUND
-      {206, FileOp::open, 3},     // ERROR_FILENAME_EXCED_RANGE
-      {4, FileOp::open, 4},       // ERROR_TOO_MANY_OPEN_FILES
-      {5, FileOp::create, 5},     // ERROR_ACCESS_DENIED
-      {32, FileOp::create, 5},    // ERROR_SHARING_VIOLATION
-      {19, FileOp::write, 5},     // ERROR_WRITE_PROTECT
-      {6, FileOp::close, 6},      // ERROR_INVALID_HANDLE
-      {8, FileOp::read, 8},       // ERROR_NOT_ENOUGH_MEMORY
-      {112, FileOp::write, 101},  // ERROR_DISK_FULL
-      {39, FileOp::close, 101},   // ERROR_HANDLE_DISK_FULL
-      {123, FileOp::open, 123},   // ERROR_INVALID_NAME, kept as the system's own
-      {123, FileOp::read, 30},   {1117, FileOp::open, 5},  // ERROR_IO_DEVICE
-      {1117, FileOp::read, 30},  {1117, FileOp::write, 29},
+      {2, FileOp::open, common::kErrorFileNotFound},      // ERROR_FILE_NOT_FOUND
+      {3, FileOp::create, common::kErrorPathNotFound},    // ERROR_PATH_NOT_FOUND
+      {206, FileOp::open, common::kErrorPathNotFound},    // ERROR_FILENAME_EXCED_RANGE
+      {4, FileOp::open, common::kErrorTooManyOpenFiles},  // ERROR_TOO_MANY_OPEN_FILES
+      {5, FileOp::create, common::kErrorAccessDenied},    // ERROR_ACCESS_DENIED
+      {32, FileOp::create, common::kErrorAccessDenied},   // ERROR_SHARING_VIOLATION
+      {19, FileOp::write, common::kErrorAccessDenied},    // ERROR_WRITE_PROTECT
+      {6, FileOp::close, common::kErrorInvalidHandle},    // ERROR_INVALID_HANDLE
+      {8, FileOp::read, common::kErrorNotEnoughMemory},   // ERROR_NOT_ENOUGH_MEMORY
+      {112, FileOp::write, common::kErrorDiskFull},       // ERROR_DISK_FULL
+      {39, FileOp::close, common::kErrorDiskFull},        // ERROR_HANDLE_DISK_FULL
+      {123, FileOp::open, 123},  // ERROR_INVALID_NAME, kept as the system's own
+      {123, FileOp::read, common::kErrorReadFault},
+      {1117, FileOp::open, common::kErrorAccessDenied},  // ERROR_IO_DEVICE
+      {1117, FileOp::read, common::kErrorReadFault},
+      {1117, FileOp::write, common::kErrorWriteFault},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(common::dos_error(c.system_error, c.op), c.expected) << "error " << c.system_error;
