@@ -191,7 +191,7 @@ const UnsafeCase kUnsafeCases[] = {
      "EMP X NUMBER # A;B C NUMBER # GOOD D DATE #",
      "SELECT (NUM) X FROM EMP;\n<TABLE NOT FOUND>\nSELECT (CHAR) D FROM GOOD;\n",
      "EMP(1)(1)\nX \"1\"\nGOOD(1)(1)\nD \"3\"\n",
-     {"table \"A;B\": \"A;B\" is not a plain identifier; the table is skipped"}},
+     {"table name \"A;B\" is not a plain identifier; the table is skipped"}},
     {"the first unsafe column name is named",
      "T",
      "T X NUMBER Y(1) DATE Z-- NUMBER #",
@@ -209,7 +209,7 @@ const UnsafeCase kUnsafeCases[] = {
      "",
      "<TABLE NOT FOUND>\n",
      "",
-     {"table \"T\\x7F\": \"T\\x7F\" is not a plain identifier; the table is skipped"}},
+     {"table name \"T\\x7F\" is not a plain identifier; the table is skipped"}},
 };
 
 TEST(UnsafeNames, TableSkippedWithWarning) {
@@ -229,7 +229,7 @@ TEST(UnsafeNames, PlainIdentifiersPassAndUndescribedUnsafeNamesAreSkipped) {
   EXPECT_EQ(run.dispatch_out, crlf("SELECT (NUM) aZ.B$_#@0 FROM S.x_$#@9;\n<TABLE NOT FOUND>\n"));
   EXPECT_EQ(run.warnings,
             std::vector<std::string>{
-                "table \"A;B\": \"A;B\" is not a plain identifier; the table is skipped"});
+                "table name \"A;B\" is not a plain identifier; the table is skipped"});
 
   run = run_in_memory("S.x_$#@9 NOPE", "S.x_$#@9 aZ.B$_#@0 NUMBER #", std::nullopt);
   EXPECT_EQ(run.status, 0);
@@ -372,8 +372,7 @@ TEST(TabexportProgram, UnsafeNameWarnsAndEndsWithStatusOne) {
   EXPECT_EQ(run.exit_status, tabexport::kExitTableSkipped);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
-            "tabexport: table \"X';DROP\": \"X';DROP\" is not a plain identifier; the table is "
-            "skipped\n");
+            "tabexport: table name \"X';DROP\" is not a plain identifier; the table is skipped\n");
   EXPECT_EQ(run.files["DISPATCH.OUT"],
             kDispatchOut.substr(0, kDispatchOut.find('\n') + 1) + "<TABLE NOT FOUND>\r\n");
   EXPECT_EQ(run.files["EXPORT.OUT"], kExport);
