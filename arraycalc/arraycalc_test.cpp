@@ -237,7 +237,7 @@ ProgramInput with_input(const std::string& text) {
 TEST(ArraycalcProgram, Table) {
   for (const Case& c : kCases) {
     auto run = run_program(ARRAYCALC_PATH, with_input(c.input));
-    EXPECT_EQ(run.exit_status, 0) << c.name;
+    EXPECT_EQ(run.exit_status, common::kExitSuccess) << c.name;
     EXPECT_EQ(run.out, "") << c.name;
     EXPECT_EQ(run.err, "") << c.name;
     EXPECT_EQ(run.files["arraymap.out"], crlf(c.output)) << c.name;
@@ -247,7 +247,7 @@ TEST(ArraycalcProgram, Table) {
 TEST(ArraycalcProgram, ClearStops) {
   for (const StopCase& c : kStops) {
     auto run = run_program(ARRAYCALC_PATH, with_input(c.input));
-    EXPECT_EQ(run.exit_status, 1) << c.name;
+    EXPECT_EQ(run.exit_status, common::kExitFailure) << c.name;
     EXPECT_EQ(run.out, "") << c.name;
     EXPECT_EQ(run.err, "arraycalc: arraymap.in: " + c.detail + "\n") << c.name;
     EXPECT_EQ(run.files["arraymap.out"], crlf(c.output)) << c.name;
@@ -258,7 +258,7 @@ TEST(ArraycalcProgram, ReplacesAnExistingAnswerFile) {
   ProgramInput input = with_input("1 1\nA 7 1 0\nA\n");
   input.files["arraymap.out"] = std::string(1000, 'x');
   auto run = run_program(ARRAYCALC_PATH, input);
-  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.exit_status, common::kExitSuccess);
   EXPECT_EQ(run.files["arraymap.out"], "A[] = 7\r\n");
 }
 
@@ -319,7 +319,7 @@ TEST(ArraycalcProgram, FileFailures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto run = run_program(ARRAYCALC_PATH, c.input);
-    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.exit_status, common::kExitFailure);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "arraycalc: " + c.err + "\n");
     if (c.files) {

@@ -23,8 +23,4 @@ function(set_dos_names)
   foreach(program IN LISTS PROGRAMS)
     set_target_properties(${program} PROPERTIES OUTPUT_NAME ${DOS_NAME_${program}} SUFFIX .EXE)
   endforeach()
-  # puzzlegen is built for DOS once it has its DOS console (puzzlegen/platform_dos.cpp).
-  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/puzzlegen/platform_dos.cpp)
-    set_target_properties(puzzlegen PROPERTIES EXCLUDE_FROM_ALL ON)
-  endif()
 endfunction()

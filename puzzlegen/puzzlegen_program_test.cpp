@@ -16,6 +16,7 @@
 
 #include "common/stop.h"
 #include "common/testing/run_program.h"
+#include "puzzlegen/puzzlegen.h"
 #include "puzzlegen/test_picture.h"
 
 namespace {
@@ -39,7 +40,7 @@ ProgramInput answers(const std::string& console, std::map<std::string, std::stri
 
 TEST(PuzzlegenProgram, OnePieceExactly) {
   auto run = run_program(PUZZLEGEN_PATH, answers("pic.txt\n1\n", {{"pic.txt", "AB\r\n"}}));
-  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.exit_status, common::kExitSuccess);
   EXPECT_EQ(run.out, kPrompts + kTitle + "Generating puzzle:  row 1    col 1\r\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.files["puzzle.in"], crlf("1 1 2\nAB\n0 0 0 0\n\n"));
@@ -62,7 +63,7 @@ TEST(PuzzlegenProgram, AnswerLineEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.console);
     auto run = run_program(PUZZLEGEN_PATH, answers(c.console, {{"pic.txt", picture}}));
-    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.exit_status, common::kExitSuccess);
     EXPECT_EQ(run.files["puzzle.in"], expected);
     std::string screen = "What is the puzzle file? \r\nWhat is the puzzle size? ";
     for (int i = 1; i < c.lines; ++i)
@@ -74,7 +75,7 @@ TEST(PuzzlegenProgram, AnswerLineEnds) {
 TEST(PuzzlegenProgram, PipedLinesKeepAt126Characters) {
   const std::string name(126, 'p');
   auto run = run_program(PUZZLEGEN_PATH, answers(name + "qqqq\n1\n", {{name, "AB\r\n"}}));
-  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.exit_status, common::kExitSuccess);
   EXPECT_EQ(run.files["puzzle.in"], crlf("1 1 2\nAB\n0 0 0 0\n\n"));
 }
 
@@ -93,7 +94,7 @@ TEST(PuzzlegenProgram, GeneratedPuzzlesReassemble) {
     std::string picture = make_picture(c.width, c.height);
     auto run = run_program(PUZZLEGEN_PATH, answers("pic.txt\n" + std::to_string(c.size) + "\n",
                                                    {{"pic.txt", picture}}));
-    ASSERT_EQ(run.exit_status, 0) << run.out;
+    ASSERT_EQ(run.exit_status, common::kExitSuccess) << run.out;
     const int n = c.size, pw = c.width / n, ph = c.height / n;
 
     // Split the file into lines; every line ends with CR LF.
@@ -207,25 +208,25 @@ std::vector<StopCase> stop_cases() {
   closed.stdin_closed = true;
   // clang-format off
   std::vector<StopCase> cases = {
-      {"picture missing", with_old("nothing.txt\n2\n"), 2, kPlaceOpen, true, old},
-      {"empty file name", with_old("\n2\n", {{"pic.txt", "AB\r\n"}}), 2, kPlaceOpen, true, old},
-      {"a NUL byte in the file name", answers("pic.txt\0x\n2\n"s, {{"pic.txt", "AB\r\n"}}), 2, kPlaceOpen, true, std::nullopt},
-      {"folder on the path missing", with_old("no/pic.txt\n2\n"), 3, kPlaceOpen, true, old},
-      {"picture is a folder", with_folders(with_old("sub\n2\n"), {"sub"}), 5, kPlaceOpen, true, old},
-      {"size with a letter joined", with_old("pic.txt\n4x\n", {{"pic.txt", "AB\r\n"}}), 106, common::kPlaceReadInteger, false, old},
-      {"size beyond 16 bits", with_old("pic.txt\n40000\n", {{"pic.txt", "AB\r\n"}}), 201, Place{0x0003, 0x0001}, false, old},
-      {"size 0", with_old("pic.txt\n0\n", {{"pic.txt", "AB\r\n"}}), 200, Place{0x0003, 0x0002}, true, ""},
-      {"size 11", with_old("pic.txt\n11\n", {{"pic.txt", "ABCDEFGHIJK\r\n"}}), 201, Place{0x0003, 0x0005}, true, ""},
-      {"size 11, stopped by the edges", with_old("pic.txt\n11\n", {{"pic.txt", "A\r\n"}}), 201, Place{0x0003, 0x000A}, true, ""},
-      {"puzzle.in on a full disk", with_symlinks(two, {{"puzzle.in", "/dev/full"}}), 101, common::kPlaceWrite, true, std::nullopt},
-      {"puzzle.in is a folder", with_folders(two, {"puzzle.in"}), 5, kPlaceCreate, true, std::nullopt},
+      {"picture missing", with_old("nothing.txt\n2\n"), common::kErrorFileNotFound, kPlaceOpen, true, old},
+      {"empty file name", with_old("\n2\n", {{"pic.txt", "AB\r\n"}}), common::kErrorFileNotFound, kPlaceOpen, true, old},
+      {"a NUL byte in the file name", answers("pic.txt\0x\n2\n"s, {{"pic.txt", "AB\r\n"}}), common::kErrorFileNotFound, kPlaceOpen, true, std::nullopt},
+      {"folder on the path missing", with_old("no/pic.txt\n2\n"), common::kErrorPathNotFound, kPlaceOpen, true, old},
+      {"picture is a folder", with_folders(with_old("sub\n2\n"), {"sub"}), common::kErrorAccessDenied, kPlaceOpen, true, old},
+      {"size with a letter joined", with_old("pic.txt\n4x\n", {{"pic.txt", "AB\r\n"}}), common::kErrorInvalidNumber, common::kPlaceReadInteger, false, old},
+      {"size beyond 16 bits", with_old("pic.txt\n40000\n", {{"pic.txt", "AB\r\n"}}), common::kErrorRange, puzzlegen::kPlaceSize, false, old},
+      {"size 0", with_old("pic.txt\n0\n", {{"pic.txt", "AB\r\n"}}), common::kErrorDivisionByZero, puzzlegen::kPlacePieceSize, true, ""},
+      {"size 11", with_old("pic.txt\n11\n", {{"pic.txt", "ABCDEFGHIJK\r\n"}}), common::kErrorRange, puzzlegen::kPlacePlaceColumn, true, ""},
+      {"size 11, stopped by the edges", with_old("pic.txt\n11\n", {{"pic.txt", "A\r\n"}}), common::kErrorRange, puzzlegen::kPlaceEdgeColumn, true, ""},
+      {"puzzle.in on a full disk", with_symlinks(two, {{"puzzle.in", "/dev/full"}}), common::kErrorDiskFull, common::kPlaceWrite, true, std::nullopt},
+      {"puzzle.in is a folder", with_folders(two, {"puzzle.in"}), common::kErrorAccessDenied, kPlaceCreate, true, std::nullopt},
       // A puzzle file that is the picture, or the file the answers come from, is refused before
       // it is emptied.
-      {"the picture a symbolic link to puzzle.in", with_symlinks(answers("pic.txt\n2\n", {{"puzzle.in", picture}}), {{"pic.txt", "puzzle.in"}}), 5, kPlaceCreate, true, picture},
-      {"puzzle.in a hard link to the picture", with_hard_links(two, {{"puzzle.in", "pic.txt"}}), 5, kPlaceCreate, true, picture},
-      {"the picture named puzzle.in", answers("puzzle.in\n2\n", {{"puzzle.in", picture}}), 5, kPlaceCreate, true, picture},
-      {"the answers read from puzzle.in", answers_in_puzzle_in, 5, kPlaceCreate, true, "pic.txt\n2\n"},
-      {"standard input closed", closed, 6, common::kPlaceRead, false, std::nullopt},
+      {"the picture a symbolic link to puzzle.in", with_symlinks(answers("pic.txt\n2\n", {{"puzzle.in", picture}}), {{"pic.txt", "puzzle.in"}}), common::kErrorAccessDenied, kPlaceCreate, true, picture},
+      {"puzzle.in a hard link to the picture", with_hard_links(two, {{"puzzle.in", "pic.txt"}}), common::kErrorAccessDenied, kPlaceCreate, true, picture},
+      {"the picture named puzzle.in", answers("puzzle.in\n2\n", {{"puzzle.in", picture}}), common::kErrorAccessDenied, kPlaceCreate, true, picture},
+      {"the answers read from puzzle.in", answers_in_puzzle_in, common::kErrorAccessDenied, kPlaceCreate, true, "pic.txt\n2\n"},
+      {"standard input closed", closed, common::kErrorInvalidHandle, common::kPlaceRead, false, std::nullopt},
   };
   // clang-format on
 
@@ -241,7 +242,8 @@ std::vector<StopCase> stop_cases() {
       ::_exit(0);
     }
   };
-  cases.push_back({"the picture is a pipe", pipe, 30, common::kPlaceRewind, true, ""});
+  cases.push_back(
+      {"the picture is a pipe", pipe, common::kErrorReadFault, common::kPlaceRewind, true, ""});
 #endif
   return cases;
 }

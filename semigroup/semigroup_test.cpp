@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/stop.h"
 #include "common/stream.h"
 #include "common/testing/expect_stop.h"
 #include "common/testing/memory_files.h"
@@ -513,7 +514,7 @@ TEST(SemigroupProgram, WritesTheBlocks) {
   ProgramInput input;
   input.files = {{kIn, kFourInput}, {kOut, "old contents"}};
   auto run = run_program(SEMIGROUP_PATH, input);
-  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.exit_status, common::kExitSuccess);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.files.at(kOut), kFourOutput);
@@ -521,7 +522,7 @@ TEST(SemigroupProgram, WritesTheBlocks) {
 
   input.files = {{kIn, ""}, {kOut, "old contents"}};
   run = run_program(SEMIGROUP_PATH, input);
-  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.exit_status, common::kExitSuccess);
   EXPECT_EQ(run.files.at(kOut), "");
 }
 
@@ -541,20 +542,20 @@ TEST(SemigroupRun, ReadsAndWritesTheFiles) {
 TEST(SemigroupProgram, FileStops) {
   ProgramInput missing;
   auto run = run_program(SEMIGROUP_PATH, missing);
-  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_EQ(run.exit_status, common::kErrorFileNotFound);
   EXPECT_EQ(run.out, "Runtime error 002 at 0001:0001.\r\n");
   EXPECT_EQ(run.files.count(kOut), 0u);
 
   missing.files = {{kOut, "keep me"}};
   run = run_program(SEMIGROUP_PATH, missing);
-  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_EQ(run.exit_status, common::kErrorFileNotFound);
   EXPECT_EQ(run.files.at(kOut), "keep me");
 
   ProgramInput input_folder;
   input_folder.folders = {kIn};
   input_folder.files = {{kOut, "keep me"}};
   run = run_program(SEMIGROUP_PATH, input_folder);
-  EXPECT_EQ(run.exit_status, 5);
+  EXPECT_EQ(run.exit_status, common::kErrorAccessDenied);
   EXPECT_EQ(run.out, "Runtime error 005 at 0001:0001.\r\n");
   EXPECT_EQ(run.files.at(kOut), "keep me");
 
@@ -562,14 +563,14 @@ TEST(SemigroupProgram, FileStops) {
   output_folder.files = {{kIn, kFourInput}};
   output_folder.folders = {kOut};
   run = run_program(SEMIGROUP_PATH, output_folder);
-  EXPECT_EQ(run.exit_status, 5);
+  EXPECT_EQ(run.exit_status, common::kErrorAccessDenied);
   EXPECT_EQ(run.out, "Runtime error 005 at 0001:0002.\r\n");
 
   ProgramInput full;
   full.files = {{kIn, kFourInput}};
   full.symlinks = {{kOut, "/dev/full"}};
   run = run_program(SEMIGROUP_PATH, full);
-  EXPECT_EQ(run.exit_status, 101);
+  EXPECT_EQ(run.exit_status, common::kErrorDiskFull);
   EXPECT_EQ(run.out, "Runtime error 101 at 0001:0004.\r\n");
 
   // The block written before a bad record cannot reach the full disk: that failure comes first,
@@ -577,7 +578,7 @@ TEST(SemigroupProgram, FileStops) {
   for (const char* bad : {"two\r\n", "27\r\n", "2\r\na?\r\n"}) {
     full.files = {{kIn, std::string("1\r\na\r\na\r\n") + bad}};
     run = run_program(SEMIGROUP_PATH, full);
-    EXPECT_EQ(run.exit_status, 101) << bad;
+    EXPECT_EQ(run.exit_status, common::kErrorDiskFull) << bad;
     EXPECT_EQ(run.out, "Runtime error 101 at 0001:0004.\r\n") << bad;
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/stop.h"
 #include "common/stream.h"
 #include "common/testing/expect_stop.h"
 #include "common/testing/memory_files.h"
@@ -248,7 +249,7 @@ TEST(TabexportProgram, ExampleRunReplacesOldOutputs) {
   input.files["DISPATCH.OUT"] = std::string(10000, 'x');
   input.files["EXPORT.OUT"] = "old\r\n";
   auto run = run_program(TABEXPORT_PATH, input);
-  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.exit_status, tabexport::kExitNormal);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
   auto expected = example_files().files;
@@ -318,7 +319,7 @@ TEST(TabexportProgram, ClearStops) {
   };
   for (const Case& c : cases) {
     auto run = run_program(TABEXPORT_PATH, c.input);
-    EXPECT_EQ(run.exit_status, 1) << c.name;
+    EXPECT_EQ(run.exit_status, common::kExitFailure) << c.name;
     EXPECT_EQ(run.out, "") << c.name;
     EXPECT_EQ(run.err, c.err) << c.name;
     std::map<std::string, std::string> outputs;
@@ -346,7 +347,7 @@ TEST(TabexportProgram, DumpThatCannotSeekIsAReadFault) {
   };
   auto run = run_program(TABEXPORT_PATH, input);
   if (!made) GTEST_SKIP() << "no named pipe here";
-  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.exit_status, common::kExitFailure);
   EXPECT_EQ(run.err, "tabexport: DISPATCH.IN: read fault (error 30)\n");
   EXPECT_EQ(run.files["DISPATCH.OUT"], "SELECT (NUM) C FROM T;\r\n");
   EXPECT_EQ(run.files["EXPORT.OUT"], "T(1)(1)\r\n");
@@ -356,7 +357,7 @@ TEST(TabexportProgram, EmptyTablesNeedNoDescription) {
   ProgramInput input;
   input.files = {{"TABLES.IN", "\r\n"}};
   auto run = run_program(TABEXPORT_PATH, input);
-  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.exit_status, tabexport::kExitNormal);
   EXPECT_EQ(run.err, "");
   std::map<std::string, std::string> expected = {
       {"TABLES.IN", "\r\n"}, {"DISPATCH.OUT", ""}, {"EXPORT.OUT", ""}};
@@ -368,7 +369,7 @@ TEST(TabexportProgram, UnsafeNameWarnsAndEndsWithStatusOne) {
   input.files["TABLES.IN"] = "EMP X';DROP";
   input.files["DESCRIBE.IN"] = kDescribe + "X';DROP A NUMBER #";
   auto run = run_program(TABEXPORT_PATH, input);
-  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.exit_status, tabexport::kExitTableSkipped);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "tabexport: table name \"X';DROP\" is not a plain identifier; the table is skipped\n");
