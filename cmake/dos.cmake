@@ -18,9 +18,17 @@ enable_testing()  # before the folder that adds the tests in DOSBox
 add_subdirectory(dos)
 link_libraries(dos_runtime)
 
-# Each program's 8.3 name, set on its target once the programs' folders are added.
+# The stack of a program whose deepest calls need more than the 9 KiB that dos.ld gives: the
+# rest of the data segment is its heap. tabexport's main loop keeps a table's description and its
+# field lines' heads on the stack (14 KiB at the deepest measured).
+set(DOS_STACK_SIZE_tabexport 18432)
+
+# Each program's 8.3 name and stack, set on its target once the programs' folders are added.
 function(set_dos_names)
   foreach(program IN LISTS PROGRAMS)
     set_target_properties(${program} PROPERTIES OUTPUT_NAME ${DOS_NAME_${program}} SUFFIX .EXE)
+    if(DEFINED DOS_STACK_SIZE_${program})
+      target_link_options(${program} PRIVATE LINKER:--defsym=__stack_size=${DOS_STACK_SIZE_${program}})
+    endif()
   endforeach()
 endfunction()

@@ -164,6 +164,7 @@ std::string system_error_text(int system_error) {
   }
 }
 
+// The table of dosbatch(7): DOS's own numbers are the table's, a few more of DOS's go with them.
 int dos_error(int system_error, FileOp op, const std::string&) {
   switch (system_error) {
     case kErrorFileNotFound:
@@ -194,13 +195,6 @@ int File::open_read(const std::string& path, File* out) {
   // A folder cannot be opened: DOS refuses it with error 5.
   int fd = -1;
   if (int err = open_handle(path, 0x00, false, FileOp::open, &fd)) return err;
-  *out = File(fd);
-  return 0;
-}
-
-int File::create(const std::string& path, File* out) {
-  int fd = -1;
-  if (int err = open_handle(path, 0, true, FileOp::create, &fd)) return err;
   *out = File(fd);
   return 0;
 }

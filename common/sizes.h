@@ -30,10 +30,11 @@ inline constexpr MemorySizes kLargeMemory{
     .field_buffer = std::size_t{1} << 18,
 };
 
-// About 28 KiB of heap is left beside a program's static data and its 16 KiB stack.
+// What a program's static data (13 to 18 KiB) and its stack (9 KiB, tabexport's 18 KiB; see
+// cmake/dos.cmake) leave of the 64 KiB is its heap: 26 to 38 KiB.
 inline constexpr MemorySizes kSmallMemory{
-    .read_block = 2048,
-    .write_buffer = 2048,
+    .read_block = 1024,
+    .write_buffer = 1024,
     .memory_reserve = 2048,
     .input_block = 4096,
     .output_piece = 2048,

@@ -9,7 +9,7 @@ ENTRY(_start)
 /* The stack below the top of the data segment; the heap takes what is left between the data and
    the stack. The top leaves the high half of the 32-bit stack pointer zero. */
 __stack_top = 0xFFF0;
-__stack_size = DEFINED(__stack_size) ? __stack_size : 0x4000;
+PROVIDE(__stack_size = 0x2400);
 
 PHDRS {
   code PT_LOAD;
