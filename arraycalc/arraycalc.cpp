@@ -28,16 +28,14 @@ std::int16_t multiply(std::int16_t a, std::int16_t b) {
   return low16(bits(a) * bits(b));
 }
 
-constexpr std::int16_t MAX_COUNT = 10;  // the limit of the declaration and dimension counts
-
-std::string out_of_range(const char* what, std::int16_t value) {
+std::string out_of_range(const char* what, std::int16_t value, int most) {
   return std::string(what) + " " + std::to_string(value) + " is outside 0 to " +
-         std::to_string(MAX_COUNT);
+         std::to_string(most);
 }
 
 // The message for the dimension count of declaration `s`: the name shown escaped, without quotes.
 std::string dimension_count_text(const ArrayTables& tables, int s) {
-  std::string text = out_of_range("dimension count", tables.array_dims[s]) + " (array ";
+  std::string text = out_of_range("dimension count", tables.array_dims[s], MAX_DIMS) + " (array ";
   common::append_escaped(text, tables.array_name[s].view());
   return text + ")";
 }
@@ -127,7 +125,7 @@ void calculate(common::Source& input, common::TextWriter& output, ArrayTables& t
   items.read_integer(declaration_count);
   if (declaration_count < 0 || declaration_count > MAX_ARRAYS) {
     throw common::Stop(common::kErrorRange, kPlaceDeclarationCount, kInputName,
-                       out_of_range("declaration count", declaration_count));
+                       out_of_range("declaration count", declaration_count, MAX_ARRAYS));
   }
   items.read_integer(reference_count);
 

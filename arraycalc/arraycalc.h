@@ -17,7 +17,7 @@
 
 namespace arraycalc {
 
-inline constexpr int MAX_ARRAYS = 10;  // declarations, held in slots 0 to 9
+inline constexpr int MAX_ARRAYS = 10;  // declarations, each in a slot of its own
 inline constexpr int MAX_DIMS = 10;    // dimensions per array
 inline constexpr std::size_t MAX_NAME = 10;
 
@@ -25,8 +25,9 @@ inline constexpr const char* kInputName = "arraymap.in";
 inline constexpr const char* kOutputName = "arraymap.out";
 
 // The program's own failure places: the checks on the input, for the stops they raise (error
-// kErrorRange) on a declaration count or a dimension count outside 0 to 10, and on a name longer
-// than MAX_NAME. The stop is reported in words; a place tells the tests which check fired.
+// kErrorRange) on a declaration count outside 0 to MAX_ARRAYS or a dimension count outside 0 to
+// MAX_DIMS, and on a name longer than MAX_NAME. The stop is reported in words; a place tells the
+// tests which check fired.
 inline constexpr common::Place kPlaceDeclarationCount{common::kSegmentProgram, 0x0101};
 inline constexpr common::Place kPlaceDimensionCount{common::kSegmentProgram, 0x0102};
 inline constexpr common::Place kPlaceNameLength{common::kSegmentProgram, 0x0103};

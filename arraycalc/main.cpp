@@ -3,10 +3,7 @@
 #include <string_view>
 
 #include "arraycalc/arraycalc.h"
-#include "common/args.h"
-#include "common/folder_files.h"
-#include "common/memory.h"
-#include "common/stop.h"
+#include "common/program.h"
 
 namespace {
 
@@ -24,12 +21,6 @@ constexpr std::string_view kOutputs[] = {arraycalc::kOutputName};
 }  // namespace
 
 int main(int argc, char** argv) {
-  common::prepare_clear_stop(kInfo.name);
-  if (auto status = common::handle_arguments(argc, argv, kInfo)) return *status;
-  common::FolderFiles files(kInputs, kOutputs);
-  try {
-    return arraycalc::run(files);
-  } catch (...) {
-    return common::report_clear_stop(kInfo.name, files.output_failure());
-  }
+  return common::program_main(argc, argv, kInfo, common::StopStyle::kClear, kInputs, kOutputs,
+                              arraycalc::run);
 }

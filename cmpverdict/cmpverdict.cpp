@@ -1,5 +1,7 @@
 #include "cmpverdict/cmpverdict.h"
 
+#include <memory>
+
 namespace cmpverdict {
 
 bool report_says_equal(common::LineReader& report) {
@@ -8,6 +10,12 @@ bool report_says_equal(common::LineReader& report) {
   std::size_t length = report.read_line(report_line, MAX_REPORT_LINE);
   report.skip_line();
   return std::string_view(report_line, length) == kNoDifferences;
+}
+
+int run(common::Files& files) {
+  std::unique_ptr<common::Source> input = files.standard_input();
+  common::LineReader report(*input);
+  return report_says_equal(report) ? kExitSame : kExitDifferent;
 }
 
 }  // namespace cmpverdict

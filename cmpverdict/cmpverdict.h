@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/line_reader.h"
+#include "common/stream.h"
 
 namespace cmpverdict {
 
@@ -19,5 +20,8 @@ inline constexpr int kExitDifferent = 1;
 // Skips the report's first line, reads its second (at most MAX_REPORT_LINE characters) and gives
 // true when that line is exactly kNoDifferences. Read failures are Stops.
 bool report_says_equal(common::LineReader& report);
+
+// The program's run: the verdict on the report on standard input, kExitSame or kExitDifferent.
+int run(common::Files& files);
 
 }  // namespace cmpverdict

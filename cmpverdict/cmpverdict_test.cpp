@@ -61,6 +61,15 @@ TEST(ReportSaysEqual, Table) {
   }
 }
 
+// The run in process reads standard input and gives the verdict as the exit status.
+TEST(CmpverdictRun, VerdictOfStandardInput) {
+  common::testing::MemoryFiles files;
+  files.standard_input_text = "x\r\n" + kSame + "\r\n";
+  EXPECT_EQ(cmpverdict::run(files), cmpverdict::kExitSame);
+  files.standard_input_text = "x\r\n" + kSame + ".\r\n";
+  EXPECT_EQ(cmpverdict::run(files), cmpverdict::kExitDifferent);
+}
+
 TEST(ReportSaysEqual, ReportLargerThanOneBlock) {
   // A first line far longer than the reader's block: the skip must cross block boundaries.
   std::string report = std::string(200000, 'a') + "\r\n" + kSame + "\r\n";

@@ -33,11 +33,9 @@ class FolderFiles : public Files {
   std::unique_ptr<Source> open_input(std::string_view name) override;
   std::unique_ptr<Sink> create_output(std::string_view name) override;
 
-  // Standard input, read as an input like the others (no output may be the file it reads),
-  // named "standard input" in messages.
-  std::unique_ptr<Source> standard_input();
-  // Makes standard input one of the inputs, for a program that reads it by its own means.
-  void add_standard_input();
+  // No output may be the file standard input reads; it is named "standard input" in messages.
+  std::unique_ptr<Source> standard_input() override;
+  void add_standard_input() override;
 
  private:
   // Each input as it stands: as it was opened, or the file its name leads to now.

@@ -91,6 +91,10 @@ class Files {
   virtual std::unique_ptr<Source> open_input(std::string_view name) = 0;
   // Creates the output `name`, replacing a file of that name; a failure is a Stop naming it.
   virtual std::unique_ptr<Sink> create_output(std::string_view name) = 0;
+  // Standard input, read as an input like the others.
+  virtual std::unique_ptr<Source> standard_input() = 0;
+  // Makes standard input one of the inputs, for a program that reads it by its own means.
+  virtual void add_standard_input() {}
 
   // The first write or close failure of the outputs created here, kept when it is thrown: the
   // failure that the run reports (see report_runtime_stop()).

@@ -14,6 +14,7 @@
 #include "common/testing/memory_files.h"
 #include "semigroup/rows.h"
 #include "semigroup/semigroup.h"
+#include "semigroup/testing/reference.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ Outcome run(std::string_view input, std::optional<semigroup::RowVariant> variant
       if (variant) {
         semigroup::check_sets(source, out, *variant, block);
       } else {
-        semigroup::check_sets(in, out);
+        semigroup::testing::check_sets(in, out);
       }
       out.close();
     } catch (const common::Stop& stop) {

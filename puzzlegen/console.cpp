@@ -8,6 +8,7 @@
 #include "common/file.h"
 #include "common/stop.h"
 #include "common/text_chars.h"
+#include "common/text_writer.h"
 #include "puzzlegen/platform.h"
 
 namespace puzzlegen {
@@ -19,7 +20,7 @@ constexpr unsigned char kBackspace = 8;
 constexpr unsigned char kDelete = 127;
 constexpr unsigned char kEscape = 27;
 
-constexpr std::string_view kLineEnd = "\r\n";
+using common::kLineEnd;
 
 }  // namespace
 

@@ -32,12 +32,13 @@ volatile std::sig_atomic_t breaking = 0;
 volatile std::sig_atomic_t screen_fd = STDOUT_FILENO;
 volatile std::sig_atomic_t resumed = 0;
 
-// Every signal the program can catch whose default action ends it, but for SIGINT, the break key;
-// the real-time signals SIGRTMIN to SIGRTMAX come on top. Each one puts the terminal back and then
+// Every signal the program can catch whose default action ends it, but for SIGINT, the break key,
+// and SIGXFSZ, which prepare_system() ignores (a write past the limit fails instead); the
+// real-time signals SIGRTMIN to SIGRTMAX come on top. Each one puts the terminal back and then
 // ends the program by its default action, with a core dump where that action makes one.
 const int kFatalSignals[] = {
-    SIGHUP,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
-    SIGPIPE,   SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+    SIGHUP,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif

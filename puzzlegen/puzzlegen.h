@@ -13,6 +13,7 @@
 
 #include "common/line_reader.h"
 #include "common/stop.h"
+#include "common/stream.h"
 #include "common/text_writer.h"
 
 namespace puzzlegen {
@@ -162,5 +163,9 @@ void generate_edges(PieceGrid& grid, std::int16_t puzzle_size, Random& random, S
 void shuffle_pieces(PieceGrid& grid, std::int16_t puzzle_size, Random& random);
 // Writes the header line and one block per piece position.
 void write_puzzle(const Puzzle& puzzle, common::TextWriter& out);
+
+// The program's run (run.cpp): the dialogue at the console, then the picture it names cut into
+// the puzzle, which is written to kPuzzleFileName. Gives 0.
+int run(common::Files& files);
 
 }  // namespace puzzlegen

@@ -25,6 +25,13 @@ inline constexpr unsigned char kFirstLetter = 'a';
 inline constexpr unsigned char kLastLetter = 'z';
 inline constexpr int kLetterCount = kLastLetter - kFirstLetter + 1;
 
+inline bool is_letter(unsigned char c) {
+  return c >= kFirstLetter && c <= kLastLetter;
+}
+inline int letter_index(unsigned char c) {
+  return c - kFirstLetter;
+}
+
 // Run-time stops of the checker's own range checks (error 201): a count above MAX_ELEMENTS, and
 // an element that is no letter from kFirstLetter to kLastLetter.
 inline constexpr common::Place kPlaceCountRange{common::kSegmentProgram, 0x0001};
@@ -45,7 +52,7 @@ struct Set {
   std::array<unsigned char, MAX_ELEMENTS + 1> elements{};  // [0] unused
   std::array<std::array<unsigned char, kLetterCount>, kLetterCount> op_table{};
   // For each letter, the first position that holds it, 0 when it is no element; filled once per
-  // set by read_elements() so that membership is a table look-up.
+  // set as its elements are read, so that membership is a table look-up.
   std::array<std::int16_t, kLetterCount> first_position{};
 
   // The entry x#y; x and y must be elements.
@@ -56,22 +63,6 @@ struct Set {
 
 // The low 16 bits of a 32-bit count, taken as signed: 65537 gives 1, 65536 gives 0.
 std::int16_t narrow_count(std::int32_t value);
-
-// Reads a count line: the integer, then the rest of the line is skipped. A token that is no
-// integer is a Stop with error 106.
-std::int16_t read_count(common::LineReader& in);
-
-// Sets set.element_count to `count` (1 to MAX_ELEMENTS, else a Stop with error 201), reads the
-// element line into set.elements and skips the rest of the line. An element that is no letter
-// 'a' to 'z' (a blank, a line end, the end of the text) is a Stop with error 201.
-void read_elements(common::LineReader& in, std::int16_t count, Set& set);
-
-// Reads the element_count table lines: entry c of line r is elements[r]#elements[c], any
-// character at all; the rest of each line is skipped. A pair read twice keeps its last value.
-void read_table(common::LineReader& in, Set& set);
-
-// Writes the set line, the header line, the rule line, the row lines and an empty line.
-void print_set(common::TextWriter& out, const Set& set);
 
 // True when c is one of elements[1] to elements[element_count].
 bool is_element(const Set& set, unsigned char c);
@@ -110,15 +101,6 @@ inline constexpr std::size_t MAX_VERDICT_BYTES =
 // `elements` points to the element at position 1.
 char* format_verdict(char* at, const Witness& witness, const unsigned char* elements);
 
-// Judges the set (judge()) and writes the verdict line, the separator line and an empty line.
-void write_verdict(common::TextWriter& out, const Set& set);
-
-// The whole run over one input text: every set with a count of 1 or more is read, printed and
-// judged; records with a count below 1 write nothing. Stops: 106 for a count that is no integer,
-// 201 for a set out of range, and the sink's own. Reads character by character and runs the
-// plain loops: the reference for the run below.
-void check_sets(common::LineReader& in, common::TextWriter& out);
-
 // How the tests run: the plain loops above, or by whole rows (rows.h) with 16-byte shuffles
 // (SSSE3 and SSE4.1) or 32-byte ones (AVX2; sets of up to 16 elements take the 16-byte rows).
 enum class RowVariant { kPlain, kSse41, kAvx2 };
@@ -126,12 +108,18 @@ enum class RowVariant { kPlain, kSse41, kAvx2 };
 // The input is read in blocks of this many bytes.
 inline constexpr std::size_t kInputBlock = std::size_t{1} << 20;
 
-// The same run, to the byte and to the stop, reading `in` in blocks of `block_size` bytes, taking
-// each record from the block at once where it lies there whole, judging each set by `variant`
-// (which must run on this processor) and writing each block of the output in one piece.
+// The whole run over one input text: every set with a count of 1 or more is read, printed and
+// judged; records with a count below 1 write nothing. Stops: 106 for a count that is no integer,
+// 201 for a set out of range, and the sink's own. Reads `in` in blocks of `block_size` bytes,
+// taking each record from the block at once where it lies there whole, judges each set by
+// `variant` (which must run on this processor) and writes each block of the output in one piece;
+// the tests hold it to the run by characters of semigroup/testing/reference.h.
 void check_sets(common::Source& in, common::TextWriter& out, RowVariant variant,
                 std::size_t block_size = kInputBlock);
 // With the fastest variant this processor runs.
 void check_sets(common::Source& in, common::TextWriter& out);
+
+// The program's run: checks every set of kInputName into kOutputName and closes both. Gives 0.
+int run(common::Files& files);
 
 }  // namespace semigroup

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "common/stream.h"
+#include "common/testing/expect_stop.h"
 #include "common/testing/memory_files.h"
 #include "common/testing/run_program.h"
 #include "semigroup/rows.h"
+#include "semigroup/testing/reference.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ Outcome run(const std::string& input, std::optional<semigroup::RowVariant> varia
       if (variant) {
         semigroup::check_sets(source, out, *variant, block);
       } else {
-        semigroup::check_sets(in, out);
+        semigroup::testing::check_sets(in, out);
       }
       out.close();
     } catch (const common::Stop& stop) {
@@ -447,8 +449,8 @@ TEST(Verdict, WitnessPositions) {
   common::testing::MemorySource source("3\r\nbab\r\nbbb\r\naaa\r\nbbb\r\n");
   common::LineReader in(source);
   semigroup::Set set;
-  semigroup::read_elements(in, semigroup::read_count(in), set);
-  semigroup::read_table(in, set);
+  semigroup::testing::read_elements(in, semigroup::testing::read_count(in), set);
+  semigroup::testing::read_table(in, set);
   std::int16_t first = -1, second = -1, third = -1;
   EXPECT_TRUE(semigroup::check_closure(set, first, second));
   EXPECT_TRUE(semigroup::check_associativity(set, first, second, third));
@@ -495,6 +497,19 @@ TEST(SemigroupProgram, WritesTheBlocks) {
   run = run_program(SEMIGROUP_PATH, input);
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.files.at(kOut), "");
+}
+
+// The run in process: it reads and writes the program's own files, and closes the output.
+TEST(SemigroupRun, ReadsAndWritesTheFiles) {
+  common::testing::MemoryFiles files;
+  files.inputs[kIn] = kFourInput;
+  EXPECT_EQ(semigroup::run(files), 0);
+  EXPECT_EQ(files.outputs.at(kOut), kFourOutput);
+
+  common::testing::MemoryFiles missing;
+  EXPECT_TRUE(common::testing::stops_with([&] { semigroup::run(missing); },
+                                          common::kErrorFileNotFound, common::kPlaceOpen));
+  EXPECT_EQ(missing.outputs.count(kOut), 0u);
 }
 
 TEST(SemigroupProgram, FileStops) {

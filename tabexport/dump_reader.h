@@ -21,11 +21,6 @@ inline constexpr std::size_t kSpare = 64;
 // has.
 namespace line_marks {
 void mark_plain(const char* at, std::size_t words, std::uint64_t* lf, std::uint64_t* cr);
-#if defined(__SSE2__)
-inline constexpr bool kHasSse2 = true;
-#else
-inline constexpr bool kHasSse2 = false;
-#endif
 // Without SSE2, mark_plain().
 void mark_sse2(const char* at, std::size_t words, std::uint64_t* lf, std::uint64_t* cr);
 // Whether the processor runs mark_avx2(); without AVX2 it must not be called.

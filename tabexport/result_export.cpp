@@ -5,12 +5,12 @@
 namespace tabexport {
 
 ResultExport::ResultExport(Files& files, TableNames& names, common::TextWriter& export_out,
-                           ExportBlocks blocks)
+                           const BlockSizes& sizes)
     : files_(files),
       names_(names),
       export_out_(export_out),
-      read_size_(blocks.read_size),
-      out_(export_out, blocks.field_buffer_size) {}
+      read_size_(sizes.dispatch_read),
+      out_(export_out, sizes.field_buffer) {}
 
 void ResultExport::export_results(const TableDescription& table) {
   if (!distinct_) build_index(table.table_name);

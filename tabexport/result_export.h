@@ -16,21 +16,13 @@
 
 namespace tabexport {
 
-// The sizes of the export's blocks: the reads of DISPATCH.IN, and the field lines gathered before
-// they go to EXPORT.OUT's writer. Tests make them small, so that small inputs reach every rule
-// across the edges of the blocks.
-struct ExportBlocks {
-  std::size_t read_size = 1 << 16;
-  std::size_t field_buffer_size = 1 << 18;
-};
-
 // At the first table that needs it, one pass over the dump finds the block of every name still to
 // come in TABLES.IN; each table's field lines are then read from its block's place. A missing
 // DISPATCH.IN reads as an empty one.
 class ResultExport {
  public:
   ResultExport(Files& files, TableNames& names, common::TextWriter& export_out,
-               ExportBlocks blocks);
+               const BlockSizes& sizes);
 
   // The table's header line and field lines.
   void export_results(const TableDescription& table);

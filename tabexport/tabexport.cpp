@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "common/message.h"
 #include "tabexport/description_index.h"
 #include "tabexport/result_export.h"
 #include "tabexport/table_names.h"
@@ -22,6 +23,10 @@ int run(Files& files, const Warning& warn) {
   return MainLoop(files, warn).run();
 }
 
+int run(Files& files) {
+  return run(files, [](std::string_view line) { common::warn(kProgramName, {}, line); });
+}
+
 // A screen long: the steps of a table's turn in their order, which is the order of the reads and
 // writes that a stop may cut.
 int MainLoop::run() {
@@ -32,7 +37,7 @@ int MainLoop::run() {
   common::TextWriter export_out(*export_sink);
   common::WordReader tables(*tables_in);
   TableNames names(tables);
-  ResultExport results(files_, names, export_out, {sizes_.dispatch_read, sizes_.field_buffer});
+  ResultExport results(files_, names, export_out, sizes_);
 
   int status = kExitNormal;
   TableDescription table;

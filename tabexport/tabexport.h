@@ -18,6 +18,8 @@
 
 namespace tabexport {
 
+inline constexpr std::string_view kProgramName = "tabexport";
+
 inline constexpr std::string_view kTablesFile = "TABLES.IN";
 inline constexpr std::string_view kDescribeFile = "DESCRIBE.IN";
 inline constexpr std::string_view kDispatchInFile = "DISPATCH.IN";
@@ -80,6 +82,8 @@ using Warning = std::function<void(std::string_view line)>;
 // The whole run: reads TABLES.IN, writes DISPATCH.OUT and EXPORT.OUT. Gives kExitNormal or
 // kExitTableSkipped; failures that end the run are Stops.
 int run(Files& files, const Warning& warn);
+// The program's run: a skipped table's line goes to standard error after "tabexport: ".
+int run(Files& files);
 
 // The sizes of the blocks in which the run reads DESCRIBE.IN and DISPATCH.IN and gathers the field
 // lines. Tests make them small, so that small inputs reach every rule across the edges of the

@@ -25,6 +25,10 @@ std::unique_ptr<Source> MemoryFiles::open_input(std::string_view name) {
   return std::make_unique<MemorySource>(file->second);
 }
 
+std::unique_ptr<Source> MemoryFiles::standard_input() {
+  return std::make_unique<MemorySource>(standard_input_text);
+}
+
 namespace {
 
 // An output on the disk of MemoryFiles.

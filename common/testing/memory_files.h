@@ -45,17 +45,20 @@ class StringSink : public Sink {
   bool closed_ = false;
 };
 
-// `inputs` are the files that exist, and every output created lands in `outputs` (emptied at its
-// creation). The outputs share a disk of `disk_room` bytes: a write that does not fit puts what
-// does, then stops with a full disk (101 at kPlaceWrite), as every later write to any output.
+// `inputs` are the files that exist, standard input reads `standard_input_text`, and every output
+// created lands in `outputs` (emptied at its creation). The outputs share a disk of `disk_room`
+// bytes: a write that does not fit puts what does, then stops with a full disk (101 at
+// kPlaceWrite), as every later write to any output.
 class MemoryFiles : public Files {
  public:
   std::map<std::string, std::string, std::less<>> inputs;
   std::map<std::string, std::string, std::less<>> outputs;
   std::size_t disk_room = SIZE_MAX;
+  std::string standard_input_text;
 
   std::unique_ptr<Source> open_input(std::string_view name) override;
   std::unique_ptr<Sink> create_output(std::string_view name) override;
+  std::unique_ptr<Source> standard_input() override;
 };
 
 }  // namespace common::testing

@@ -10,41 +10,21 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <stdexcept>
+
+#include "common/args.h"
+#include "common/testing/failing_allocator.h"
+#include "common/testing/scratch_folder.h"
 
 namespace common::testing {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-fs::path make_scratch_folder() {
-  std::random_device random;
-  fs::path folder;
-  do {
-    folder = fs::temp_directory_path() / ("progtest." + std::to_string(random()));
-  } while (!fs::create_directory(folder));
-  return folder;
-}
 
 // The environment of the tests with the variables of `env` set.
 std::vector<std::string> environment_with(const std::map<std::string, std::string>& env) {
@@ -176,6 +156,10 @@ int start_and_wait(const std::string& program, const ProgramInput& input, const 
   }
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
+    // Only an interrupted wait is tried again: any other failure would come back every time.
+    if (errno != EINTR) {
+      throw std::runtime_error("cannot wait for " + program + ": " + std::strerror(errno));
+    }
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
@@ -185,7 +169,8 @@ int start_and_wait(const std::string& program, const ProgramInput& input, const 
 }  // namespace
 
 ProgramRun run_program(const std::string& program, const ProgramInput& input) {
-  fs::path scratch = make_scratch_folder();
+  const ScratchFolder folder_of_run("progtest");
+  const fs::path& scratch = folder_of_run.path();
   fs::path dir = scratch / "work";
   fs::create_directory(dir);
   for (const auto& folder : input.folders)
@@ -215,9 +200,6 @@ ProgramRun run_program(const std::string& program, const ProgramInput& input) {
       run.files[entry.path().filename().string()] = read_file(entry.path());
     }
   }
-  std::error_code ignored;
-  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(scratch, ignored);
   return run;
 }
 
@@ -237,7 +219,6 @@ void expect_standard_arguments(const std::string& program, const std::string& na
   const std::string usage = "Usage: " + name;
   const std::string version = name + " " + SUITE_VERSION + "\n";
   const std::string refused = name + ": unexpected argument '" + stray + "'";
-  constexpr int kUsageStatus = 64;  // which no stop uses
   struct Case {
     std::vector<std::string> args;
     int exit_status;
@@ -249,13 +230,13 @@ void expect_standard_arguments(const std::string& program, const std::string& na
   } cases[] = {
       {{"--help"}, 0, usage, ""},
       {{"--version"}, 0, version, ""},
-      {{stray}, kUsageStatus, "", refused},
-      {{stray, "--help"}, kUsageStatus, "", refused},
-      {{"--help", stray}, kUsageStatus, "", refused},
-      {{"--version", stray}, kUsageStatus, "", refused},
-      {{"--", stray}, kUsageStatus, "", refused},
+      {{stray}, kExitUsage, "", refused},
+      {{stray, "--help"}, kExitUsage, "", refused},
+      {{"--help", stray}, kExitUsage, "", refused},
+      {{"--version", stray}, kExitUsage, "", refused},
+      {{"--", stray}, kExitUsage, "", refused},
       // Control bytes of an argument reach the terminal escaped.
-      {{"\x1b[2J\x7f"}, kUsageStatus, "", name + ": unexpected argument '\\x1B[2J\\x7F'"},
+      {{"\x1b[2J\x7f"}, kExitUsage, "", name + ": unexpected argument '\\x1B[2J\\x7F'"},
       {{"--help"}, 1, "", name + ": write error: No space left on device\n", true},
       {{"--version"}, 1, "", name + ": write error: Bad file descriptor\n", false, true},
   };
@@ -315,7 +296,7 @@ int expect_out_of_memory_stops(const std::string& program, ProgramInput input, i
                                const std::string& stop_out, const std::string& stop_err,
                                std::vector<ProgramRun>* stopped) {
   constexpr int kMostRuns = 2000;
-  input.env["FAIL_ALLOCATION"] = "0";
+  input.env[kFailAllocationVariable] = "0";
   const ProgramRun complete = run_program(program, input);
   // `text` is the beginning of `whole`, then `tail`.
   auto begins_then = [](const std::string& text, const std::string& whole,
@@ -325,7 +306,7 @@ int expect_out_of_memory_stops(const std::string& program, ProgramInput input, i
   };
   std::map<std::string, std::string> before;  // the files of the run before
   for (int n = 1; n <= kMostRuns; ++n) {
-    input.env["FAIL_ALLOCATION"] = std::to_string(n);
+    input.env[kFailAllocationVariable] = std::to_string(n);
     ProgramRun run = run_program(program, input);
     if (run.exit_status == complete.exit_status && run.out == complete.out &&
         run.err == complete.err && run.files == complete.files) {
