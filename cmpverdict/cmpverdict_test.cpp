@@ -78,30 +78,12 @@ TEST(ReportSaysEqual, ReportLargerThanOneBlock) {
   EXPECT_TRUE(cmpverdict::report_says_equal(reader));
 }
 
-// Hands out its text, then fails as a read fault does.
-class FailingAtEnd : public common::Source {
- public:
-  explicit FailingAtEnd(std::string text) : text_(std::move(text)) {}
-  std::size_t read(char* buf, std::size_t cap) override {
-    if (pos_ == text_.size()) {
-      throw common::Stop(common::kErrorReadFault, common::kPlaceRead, "standard input");
-    }
-    std::size_t n = text_.copy(buf, cap, pos_);
-    pos_ += n;
-    return n;
-  }
-  void rewind() override { pos_ = 0; }
-
- private:
-  std::string text_;
-  std::size_t pos_ = 0;
-};
-
 TEST(ReportSaysEqual, AReadFailureInTheSecondLineIsTheStop) {
   // Past the 255 characters that are compared, the rest of the line is still read.
   for (std::size_t length : {kSame.size(), std::size_t{255}, std::size_t{256}, std::size_t{300}}) {
     SCOPED_TRACE(length);
-    FailingAtEnd source("x\r\n" + (kSame + std::string(300, ' ')).substr(0, length));
+    const std::string report = "x\r\n" + (kSame + std::string(300, ' ')).substr(0, length);
+    common::testing::FailingSource source("standard input", report, report.size());
     common::LineReader reader(source);
     EXPECT_TRUE(stops_with([&] { cmpverdict::report_says_equal(reader); }, common::kErrorReadFault,
                            common::kPlaceRead));

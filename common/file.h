@@ -1,5 +1,6 @@
 // File services with the error numbers of the run-time stop: open a file for reading, create one
-// for writing (replacing an existing file), read, write, start over, close.
+// for writing (replacing an existing file) or open one to replace later, read, write, empty,
+// start over, close.
 //
 // Every operation gives 0 on success or an error number (see dos_error()); the callers decide
 // whether a failure is a run-time stop. This header knows no system: file_posix.cpp and
@@ -95,12 +96,13 @@ class File {
   static int open_read(const std::string& path, File* out);
   // Creates `path` for writing, or empties it when it exists.
   static int create(const std::string& path, File* out);
-  // Creates `path` for writing like create(), but an existing file is emptied only once it is
-  // known to be none of `inputs`, the files an output must never be. One that is an input is
-  // left as it is: the result is then kErrorAccessDenied, with *same pointing at that input
-  // (*same is null otherwise).
-  static int create_apart(const std::string& path, std::span<const NamedFile> inputs, File* out,
-                          const NamedFile** same);
+  // Opens `path` for writing at its beginning, creating it when it does not exist, and empties
+  // nothing: cut() does that once every output of the run is open, so that a run that cannot
+  // open one of them leaves the others as they were. A file that is one of `inputs`, the files an
+  // output must never be, is closed again untouched: the result is then kErrorAccessDenied, with
+  // *same pointing at that input (*same is null otherwise). Failures are numbered as create()'s.
+  static int open_output(const std::string& path, std::span<const NamedFile> inputs, File* out,
+                         const NamedFile** same);
 
   bool is_open() const { return fd_ >= 0; }
   int fd() const { return fd_; }
@@ -112,6 +114,10 @@ class File {
   int read(char* buf, std::size_t cap, std::size_t* got);
   // Writes all `size` bytes.
   int write(const char* data, std::size_t size);
+  // Empties the file, which must be at its beginning (where open_output() leaves it), so that
+  // what is written next replaces it. A device, a pipe or an empty file is left as it is.
+  // Failures are numbered as create()'s.
+  int cut();
   // Goes back to the beginning of the file.
   int rewind();
   // Goes to byte `offset` from the beginning of the file.

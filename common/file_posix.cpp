@@ -115,10 +115,10 @@ int File::create(const std::string& path, File* out) {
   return 0;
 }
 
-int File::create_apart(const std::string& path, std::span<const NamedFile> inputs, File* out,
-                       const NamedFile** same) {
+int File::open_output(const std::string& path, std::span<const NamedFile> inputs, File* out,
+                      const NamedFile** same) {
   *same = nullptr;
-  // Opened without O_TRUNC: the file is emptied only after it is known to be no input.
+  // Opened without O_TRUNC: cut() empties the file once the run has every output open.
   int fd;
   do {
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
@@ -134,17 +134,23 @@ int File::create_apart(const std::string& path, std::span<const NamedFile> input
       return kErrorAccessDenied;
     }
   }
+  *out = std::move(file);
+  return 0;
+}
+
+int File::cut() {
+  if (fd_ < 0) return kErrorInvalidHandle;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return dos_error(errno, FileOp::create);
   // Only a regular file has a length to cut, as O_TRUNC would leave a device or a pipe alone. An
   // empty one, a new one say, is left as it is: cutting it would gain nothing, and some file
   // systems then write the file's whole contents out at its close.
-  if (S_ISREG(st.st_mode) && st.st_size != 0) {
-    int result;
-    do {
-      result = ::ftruncate(fd, 0);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) return dos_error(errno, FileOp::create, path);
-  }
-  *out = std::move(file);
+  if (!S_ISREG(st.st_mode) || st.st_size == 0) return 0;
+  int result;
+  do {
+    result = ::ftruncate(fd_, 0);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) return dos_error(errno, FileOp::create);
   return 0;
 }
 

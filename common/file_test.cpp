@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "common/stop.h"
 #include "common/stream.h"
 #include "common/testing/expect_stop.h"
 #include "common/testing/memory_files.h"
+#include "common/testing/scratch_folder.h"
 #include "common/testing/trickle_source.h"
 #include "common/text_writer.h"
 
@@ -25,17 +25,13 @@ using common::testing::stops_with;
 class FileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device random;
-    do {
-      dir_ = fs::temp_directory_path() / ("filetest." + std::to_string(random()));
-    } while (!fs::create_directory(dir_));
     std::ofstream(dir_ / "plain") << "text";
     fs::create_directory(dir_ / "folder");
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string path(const std::string& name) const { return scratch_.file(name); }
 
-  fs::path dir_;
+  common::testing::ScratchFolder scratch_{"filetest"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(FileTest, OpenErrorNumbers) {
@@ -53,9 +49,9 @@ TEST_F(FileTest, OpenErrorNumbers) {
     EXPECT_EQ(File::open_read(path(c.name), &file), c.open_read) << c.name;
     File created;
     EXPECT_EQ(File::create(path(c.name), &created), c.create) << c.name;
-    File apart;
+    File output;
     const common::NamedFile* same = nullptr;
-    EXPECT_EQ(File::create_apart(path(c.name), {}, &apart, &same), c.create) << c.name;
+    EXPECT_EQ(File::open_output(path(c.name), {}, &output, &same), c.create) << c.name;
     EXPECT_EQ(same, nullptr) << c.name;
   }
   File relative;
@@ -78,7 +74,7 @@ constexpr const char* kNullDevice = "NUL";
 constexpr const char* kNullDevice = "/dev/null";
 #endif
 
-TEST_F(FileTest, CreateApartNeverEmptiesAnInput) {
+TEST_F(FileTest, OpenOutputNeverEmptiesAnInput) {
   std::ofstream(dir_ / "other") << "other text";
   fs::create_hard_link(dir_ / "plain", dir_ / "hard");
 #ifdef _WIN32
@@ -98,23 +94,36 @@ TEST_F(FileTest, CreateApartNeverEmptiesAnInput) {
   for (const char* name : {"plain", "soft", "hard"}) {
     File out;
     const common::NamedFile* same = nullptr;
-    EXPECT_EQ(File::create_apart(path(name), inputs, &out, &same), common::kErrorAccessDenied)
+    EXPECT_EQ(File::open_output(path(name), inputs, &out, &same), common::kErrorAccessDenied)
         << name;
     EXPECT_EQ(same, &inputs[1]) << name;
     EXPECT_FALSE(out.is_open()) << name;
     EXPECT_EQ(fs::file_size(dir_ / "plain"), 4u) << name;
   }
-  // Any other file is created or emptied as create() does, a device left as it is.
+  // Any other file is opened (created when missing) and left whole until it is cut; the cut
+  // leaves a device as it is.
   for (const std::string& name : {path("other"), path("new"), std::string(kNullDevice)}) {
     File out;
     const common::NamedFile* same = &inputs[0];
-    ASSERT_EQ(File::create_apart(name, inputs, &out, &same), 0) << name;
+    ASSERT_EQ(File::open_output(name, inputs, &out, &same), 0) << name;
     EXPECT_EQ(same, nullptr) << name;
+    if (name == path("other")) {
+      EXPECT_EQ(fs::file_size(dir_ / "other"), 10u);
+    } else if (name == path("new")) {
+      EXPECT_EQ(fs::file_size(dir_ / "new"), 0u);
+    }
+    EXPECT_EQ(out.cut(), 0) << name;
     EXPECT_EQ(out.write("ab", 2), 0) << name;
     EXPECT_EQ(out.close(), 0) << name;
   }
   EXPECT_EQ(fs::file_size(dir_ / "other"), 2u);
   EXPECT_EQ(fs::file_size(dir_ / "new"), 2u);
+  // An output opened and closed again without its cut keeps every byte.
+  File kept;
+  const common::NamedFile* same = nullptr;
+  ASSERT_EQ(File::open_output(path("other"), inputs, &kept, &same), 0);
+  EXPECT_EQ(kept.close(), 0);
+  EXPECT_EQ(fs::file_size(dir_ / "other"), 2u);
 
   try {
     common::FileSink sink(path("soft"), inputs);
@@ -169,6 +178,16 @@ TEST_F(FileTest, FailingCloseIsReported) {
   ASSERT_EQ(twin.close(), 0);
   EXPECT_EQ(file.close(), common::kErrorInvalidHandle);
   EXPECT_FALSE(file.is_open());
+
+  // A source's failing close is its stop, naming the file.
+  File input;
+  ASSERT_EQ(File::open_read(path("plain"), &input), 0);
+  ASSERT_EQ(File(input.fd()).close(), 0);
+  common::FileSource source(std::move(input), "plain");
+  std::optional<common::Stop> stop;
+  ASSERT_TRUE(
+      stops_with([&] { source.close(); }, common::kErrorInvalidHandle, common::kPlaceClose, &stop));
+  EXPECT_EQ(stop->file(), "plain");
 }
 
 #ifndef _WIN32

@@ -170,29 +170,35 @@ int File::create(const std::string& path, File* out) {
   return 0;
 }
 
-int File::create_apart(const std::string& path, std::span<const NamedFile> inputs, File* out,
-                       const NamedFile** same) {
+int File::open_output(const std::string& path, std::span<const NamedFile> inputs, File* out,
+                      const NamedFile** same) {
   *same = nullptr;
-  // Opened without emptying it: the file is cut only after it is known to be no input.
+  // Opened without emptying it: cut() does that once the run has every output open.
   int fd = -1;
   if (int err = open_handle(path, GENERIC_WRITE, OPEN_ALWAYS, FileOp::create, &fd)) return err;
   File file(fd);
-  HANDLE h = handle_of(fd);
   // A device (NUL, CON) has no identity and is none of the inputs.
-  const std::optional<FileId> id = handle_identity(h);
+  const std::optional<FileId> id = handle_identity(handle_of(fd));
   for (const NamedFile& input : inputs) {
     if (id && input.id == id) {
       *same = &input;
       return kErrorAccessDenied;
     }
   }
-  // Only a file on a disk has a length to cut; an empty one is left as it is.
+  *out = std::move(file);
+  return 0;
+}
+
+int File::cut() {
+  if (fd_ < 0) return kErrorInvalidHandle;
+  HANDLE h = handle_of(fd_);
+  // Only a file on a disk has a length to cut; an empty one is left as it is. The file ends
+  // where it is written next, its beginning.
   LARGE_INTEGER size;
   if (GetFileType(h) == FILE_TYPE_DISK && GetFileSizeEx(h, &size) && size.QuadPart != 0 &&
       !SetEndOfFile(h)) {
-    return last_error(FileOp::create, path);
+    return last_error(FileOp::create);
   }
-  *out = std::move(file);
   return 0;
 }
 

@@ -42,6 +42,25 @@ std::unique_ptr<Source> FolderFiles::open_input(std::string_view name) {
 }
 
 std::unique_ptr<Sink> FolderFiles::create_output(std::string_view name) {
+  File file;
+  auto waiting = std::find_if(waiting_.begin(), waiting_.end(),
+                              [name](const WaitingOutput& output) { return output.name == name; });
+  if (waiting != waiting_.end()) {
+    file = std::move(waiting->file);
+    waiting_.erase(waiting);
+  } else {
+    file = open_output(name);
+    for (std::string_view output : output_names_) {
+      if (output != name && find_named(created_, output) == created_.end()) {
+        waiting_.push_back({output, open_output(output)});
+      }
+    }
+  }
+  if (int err = file.cut()) throw Stop(err, kPlaceCreate, std::string(name));
+  return keeping_failure(std::make_unique<FileSink>(std::move(file), std::string(name)));
+}
+
+File FolderFiles::open_output(std::string_view name) {
   std::vector<NamedFile> others = inputs_now();
   const std::size_t input_count = others.size();
   for (std::string_view output : output_names_) {
@@ -51,10 +70,9 @@ std::unique_ptr<Sink> FolderFiles::create_output(std::string_view name) {
                          ? *created
                          : NamedFile{path_identity(std::string(output)), std::string(output)});
   }
-  refuse_outputs_to_come(name, others, input_count);
   File file;
   const NamedFile* same = nullptr;
-  if (int err = File::create_apart(std::string(name), others, &file, &same)) {
+  if (int err = File::open_output(std::string(name), others, &file, &same)) {
     std::string detail;
     if (same) {
       detail = std::string("is the same file as the ") +
@@ -62,28 +80,14 @@ std::unique_ptr<Sink> FolderFiles::create_output(std::string_view name) {
     }
     throw Stop(err, kPlaceCreate, std::string(name), std::move(detail));
   }
-  auto output = std::make_unique<FileSink>(std::move(file), std::string(name));
-  created_.push_back(output->identity());
-  return keeping_failure(std::move(output));
-}
-
-void FolderFiles::refuse_outputs_to_come(std::string_view name, std::span<const NamedFile> others,
-                                         std::size_t input_count) const {
-  if (others.size() == input_count) return;  // no other output
-  // `name` itself the same file as another is refused by its own creation, named first.
-  const std::optional<FileId> id = path_identity(std::string(name));
-  for (const NamedFile& other : others) {
-    if (id && other.id == id) return;
+  NamedFile opened{file.identity(), std::string(name)};
+  auto earlier = find_named(created_, name);
+  if (earlier != created_.end()) {
+    *earlier = std::move(opened);
+  } else {
+    created_.push_back(std::move(opened));
   }
-  for (const NamedFile& output : others.subspan(input_count)) {
-    if (!output.id || find_named(created_, output.name) != created_.end()) continue;
-    for (const NamedFile& input : others.first(input_count)) {
-      if (input.id == output.id) {
-        throw Stop(kErrorAccessDenied, kPlaceCreate, output.name,
-                   "is the same file as the input " + input.name);
-      }
-    }
-  }
+  return file;
 }
 
 std::unique_ptr<Source> FolderFiles::standard_input() {

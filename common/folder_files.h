@@ -13,12 +13,17 @@
 
 namespace common {
 
-// An output is never one of the inputs nor another output: creating it would empty the other
+// An output is never one of the inputs nor another output: emptying it would empty the other
 // file, and reading an input that is an output would read what the run writes. So an output that
-// is the same file as an input (an open one, or one still to be read) or as another output (one
-// created, or one still to be created) is refused before anything is emptied: kErrorAccessDenied
-// at kPlaceCreate, naming the output, with the other file named in the detail. An input that
-// turns out to be an output when it is opened is refused too, at kPlaceOpen.
+// is the same file as an input (an open one, or one still to be read) or as another output is
+// refused before anything is emptied: kErrorAccessDenied at kPlaceCreate, naming the output, with
+// the other file named in the detail. An input that turns out to be an output when it is opened
+// is refused too, at kPlaceOpen.
+//
+// Nor is an output emptied for a run that cannot go on: the first output asked for opens every
+// output of the program, that one first and then the others in their order, and only then is it
+// emptied; each other one is emptied when it is asked for. An output that cannot be opened, or
+// is refused, stops the run with every old output as it was.
 class FolderFiles : public Files {
  public:
   // `inputs` and `outputs` are the fixed names of the files the program reads and writes, so
@@ -41,16 +46,21 @@ class FolderFiles : public Files {
   // Each input as it stands: as it was opened, or the file its name leads to now.
   std::vector<NamedFile> inputs_now() const;
   void opened(NamedFile input);
-  // Refuses an output still to be created that is the same file as an input, before `name` is
-  // created: the run would stop there, and `name` would have been emptied for nothing. `others`
-  // holds the inputs (the first `input_count`), then the outputs but `name`.
-  void refuse_outputs_to_come(std::string_view name, std::span<const NamedFile> others,
-                              std::size_t input_count) const;
+  // Opens the output `name` without emptying it, refusing it when it is an input or another
+  // output, and records it among the outputs.
+  File open_output(std::string_view name);
+
+  // An output opened but not yet asked for.
+  struct WaitingOutput {
+    std::string_view name;
+    File file;
+  };
 
   std::span<const std::string_view> input_names_;
   std::span<const std::string_view> output_names_;
-  std::vector<NamedFile> opened_;   // the latest opening of each input
-  std::vector<NamedFile> created_;  // the outputs
+  std::vector<NamedFile> opened_;       // the latest opening of each input
+  std::vector<NamedFile> created_;      // the outputs opened, asked for or not
+  std::vector<WaitingOutput> waiting_;  // those not yet asked for
 };
 
 }  // namespace common

@@ -3,25 +3,23 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "common/file.h"
 #include "common/stop.h"
 #include "common/testing/expect_stop.h"
+#include "common/testing/scratch_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using common::testing::stops_with;
 
 // A file sink whose descriptor was closed behind it: its close is the stop, error 6 at the place
 // of a close.
 TEST(FileSink, AFailingCloseIsTheStop) {
-  std::string dir = (fs::temp_directory_path() / "streamtest.XXXXXX").string();
-  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  const common::testing::ScratchFolder dir("streamtest");
   common::File file;
-  ASSERT_EQ(common::File::create(dir + "/out", &file), 0);
+  ASSERT_EQ(common::File::create(dir.file("out"), &file), 0);
   const int fd = file.fd();
   common::FileSink sink(std::move(file), "out");
   ASSERT_EQ(::close(fd), 0);
@@ -29,7 +27,6 @@ TEST(FileSink, AFailingCloseIsTheStop) {
   EXPECT_TRUE(
       stops_with([&] { sink.close(); }, common::kErrorInvalidHandle, common::kPlaceClose, &stop));
   EXPECT_EQ(stop->file(), "out");
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,8 +6,12 @@ set -eu
 BIN_DIR=$(cd "$BIN_DIR" && pwd)
 # shellcheck disable=SC2034  # used by the scripts that source this file
 examples_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck disable=SC2034
-mapfile -t programs < "$examples_dir/../programs"  # the programs, one name a line
+# The programs: the first word of each line of `programs`, which may name more after it.
+programs=()
+while read -r first _; do
+  if [ -n "$first" ]; then programs+=("$first"); fi
+done < "$examples_dir/../programs"
+unset first
 
 # The path of program $1: BIN_DIR/NAME/NAME in a build folder, BIN_DIR/NAME in an installed one.
 program() {

@@ -2,9 +2,10 @@
 # Runs each program on the example inputs in its folder here and shows what it wrote.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-for script in "$here"/*/run.sh; do
-  program=$(basename "$(dirname "$script")")
+# shellcheck source=lib.sh
+source "$here/lib.sh"
+for program in "${programs[@]}"; do
   printf '=== %s ===\n' "$program"
-  bash "$script"
+  bash "$here/$program/run.sh"
   echo
 done

@@ -11,7 +11,7 @@
 namespace {
 
 using common::testing::crlf;
-using tabexport::testing::FailingFiles;
+using common::testing::FailingFiles;
 using tabexport::testing::MemoryRun;
 using tabexport::testing::run_files;
 using tabexport::testing::run_in_memory;

@@ -69,6 +69,17 @@ TEST(FieldLines, HeadOfTheLine) {
   }
 }
 
+// A head of 64 bytes is copied in the spare bytes after a line; one of 65 (a name of 63
+// characters) or more goes the long way.
+TEST(FieldLines, HeadsAroundTheSpareBytes) {
+  for (std::size_t length : {62, 63, 64}) {
+    const std::string name(length, 'N');
+    MemoryRun run = run_in_memory("T", "T " + name + " NUMBER #", "T\n1\n2\n#\n");
+    EXPECT_EQ(run.status, tabexport::kExitNormal) << length;
+    EXPECT_EQ(run.export_out, crlf("T(1)(2)\n" + name + " \"1\"\n" + name + " \"2\"\n")) << length;
+  }
+}
+
 TEST(FieldLines, LongLinesAreReadWhole) {
   // A value of 300 characters, and one longer than the reader's block, each stay one value, and
   // the values after them keep their columns.

@@ -30,9 +30,12 @@ class RunFiles : public common::testing::MemoryFiles {
   std::vector<Write>* log = nullptr;
 
   std::unique_ptr<common::Source> open_input(std::string_view name) override {
-    std::unique_ptr<common::Source> input = MemoryFiles::open_input(name);
-    if (!tables_fail || name != tabexport::kTablesFile) return input;
-    return std::make_unique<FailingAtEnd>(std::move(input));
+    auto tables = inputs.find(name);
+    if (!tables_fail || name != tabexport::kTablesFile || tables == inputs.end()) {
+      return MemoryFiles::open_input(name);
+    }
+    return std::make_unique<common::testing::FailingSource>(std::string(name), tables->second,
+                                                            tables->second.size());
   }
   std::unique_ptr<common::Sink> create_output(std::string_view name) override {
     std::unique_ptr<common::Sink> output = MemoryFiles::create_output(name);
@@ -41,23 +44,6 @@ class RunFiles : public common::testing::MemoryFiles {
   }
 
  private:
-  class FailingAtEnd : public common::Source {
-   public:
-    explicit FailingAtEnd(std::unique_ptr<common::Source> source) : source_(std::move(source)) {}
-    std::size_t read(char* buf, std::size_t cap) override {
-      std::size_t n = source_->read(buf, cap);
-      if (n == 0) {
-        throw common::Stop(common::kErrorReadFault, common::kPlaceRead,
-                           std::string(tabexport::kTablesFile));
-      }
-      return n;
-    }
-    void rewind() override { source_->rewind(); }
-
-   private:
-    std::unique_ptr<common::Source> source_;
-  };
-
   class Logged : public common::Sink {
    public:
     Logged(std::unique_ptr<common::Sink> sink, std::string name, std::vector<Write>& log)

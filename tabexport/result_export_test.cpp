@@ -17,7 +17,7 @@
 namespace {
 
 using common::testing::crlf;
-using tabexport::testing::FailingFiles;
+using common::testing::FailingFiles;
 using tabexport::testing::MemoryRun;
 using tabexport::testing::run_files;
 using tabexport::testing::run_in_memory;
@@ -114,38 +114,6 @@ TEST(ExportResults, LinesAcrossBlockEdges) {
   EXPECT_TRUE(run.export_out == bb + a + bb + "C(1)(0)\r\n");
 }
 
-// Memory files of which EXPORT.OUT takes `room` bytes, then fails as a full disk does.
-class FullDiskFiles : public common::testing::MemoryFiles {
- public:
-  std::size_t room = 0;
-  std::unique_ptr<common::Sink> create_output(std::string_view name) override {
-    std::unique_ptr<common::Sink> sink = MemoryFiles::create_output(name);
-    if (name != tabexport::kExportFile) return sink;
-    return std::make_unique<FullSink>(std::move(sink), room);
-  }
-
- private:
-  class FullSink : public common::Sink {
-   public:
-    FullSink(std::unique_ptr<common::Sink> sink, std::size_t room)
-        : sink_(std::move(sink)), room_(room) {}
-    void write(const char* data, std::size_t size) override {
-      std::size_t n = std::min(size, room_);
-      sink_->write(data, n);
-      room_ -= n;
-      if (n < size) {
-        throw common::Stop(common::kErrorDiskFull, common::kPlaceWrite,
-                           std::string(tabexport::kExportFile));
-      }
-    }
-    void close() override { sink_->close(); }
-
-   private:
-    std::unique_ptr<common::Sink> sink_;
-    std::size_t room_;
-  };
-};
-
 TEST(ExportResults, FullDiskKeepsWhatTheDiskTookAndEveryLineBeforeIt) {
   // Many tables, whose exports pass the writer's buffer now within a table, now between two: the
   // disk fills at various points. EXPORT.OUT then holds all the disk took of the complete export,
@@ -178,9 +146,9 @@ TEST(ExportResults, FullDiskKeepsWhatTheDiskTookAndEveryLineBeforeIt) {
                            std::size_t{65537}, std::size_t{100000}, full - 1, full}) {
     for (const auto& [name, sizes] : runs) {
       SCOPED_TRACE(std::string(name) + ", room " + std::to_string(room));
-      FullDiskFiles files;
+      common::testing::MemoryFiles files;
       files.inputs = {{"TABLES.IN", tables}, {"DESCRIBE.IN", describe}, {"DISPATCH.IN", dump}};
-      files.room = room;
+      files.file_room = {{"EXPORT.OUT", room}};
       MemoryRun run = sizes ? run_files(files, *sizes) : run_reference(files);
       EXPECT_EQ(run.stop, room < full ? "tabexport: EXPORT.OUT: disk full (error 101)\n" : "");
       EXPECT_EQ(run.export_out, complete.export_out.substr(0, room));

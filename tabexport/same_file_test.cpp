@@ -57,6 +57,23 @@ TEST(SameFile, AnOutputThatIsAnInputOrTheOtherOutputIsRefusedBeforeAnythingIsEmp
   }
 }
 
+// With each output an input, the first output is the one named, and no file is emptied.
+TEST(SameFile, WithBothOutputsInputsTheFirstOutputIsNamed) {
+  for (bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "hard links" : "symbolic links");
+    ProgramInput input;
+    input.files = kInputs;
+    auto& links = hard ? input.hard_links : input.symlinks;
+    links["DISPATCH.OUT"] = "TABLES.IN";
+    links["EXPORT.OUT"] = "DESCRIBE.IN";
+    auto run = run_program(TABEXPORT_PATH, input);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err, "tabexport: DISPATCH.OUT: is the same file as the input TABLES.IN\n");
+    for (const auto& [name, content] : input.files)
+      EXPECT_EQ(run.files[name], content) << name;
+  }
+}
+
 // DESCRIBE.IN and DISPATCH.IN are opened only after the outputs are created: one that leads to
 // an output (a link that had no file behind it when the run began) is refused when it is opened
 // rather than read back.

@@ -12,8 +12,8 @@
 namespace {
 
 using common::testing::crlf;
+using common::testing::FailingFiles;
 using tabexport::NameSet;
-using tabexport::testing::FailingFiles;
 using tabexport::testing::MemoryRun;
 using tabexport::testing::run_files;
 using tabexport::testing::run_in_memory;

@@ -15,13 +15,13 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 # examples/check.sh takes BIN_DIR/NAME/NAME: there each is a script that runs NAME.exe.
-for exe in "$BIN_DIR"/*/*.exe; do
-  name=$(basename "$exe" .exe)
-  [ -f "$here/../$name/run.sh" ] || continue  # a test program, not one of the five
+while read -r name _; do
+  [ -n "$name" ] || continue
+  exe=$BIN_DIR/$name/$name.exe
   mkdir -p "$scratch/bin/$name"
   printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$RUN" "$exe" > "$scratch/bin/$name/$name"
   chmod +x "$scratch/bin/$name/$name"
-done
+done < "$here/../../programs"
 BIN_DIR=$scratch/bin bash "$here/../check.sh"
 
 mkdir "$scratch/cmd"

@@ -63,19 +63,4 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
   return text;
 }
 
-std::size_t FailingInput::read(char* buf, std::size_t cap) {
-  if (++reads_ == failing_read_ || (pos_ >= good_ && pos_ < text_.size())) {
-    throw common::Stop(common::kErrorReadFault, common::kPlaceRead, name_);
-  }
-  std::size_t n = std::min(cap, std::min(good_, text_.size()) - pos_);
-  text_.copy(buf, n, pos_);
-  pos_ += n;
-  return n;
-}
-
-std::unique_ptr<common::Source> FailingFiles::open_input(std::string_view name) {
-  if (name != failing) return MemoryFiles::open_input(name);
-  return std::make_unique<FailingInput>(failing, inputs.at(failing), good, failing_read);
-}
-
 }  // namespace tabexport::testing

@@ -45,31 +45,4 @@ MemoryRun run_in_memory(const std::string& tables, const std::optional<std::stri
 // `text` with every `from` replaced by `to`.
 std::string replace_all(std::string text, std::string_view from, std::string_view to);
 
-// An input that fails to read once `good` bytes are read, or at its `failing_read`-th read.
-class FailingInput : public common::Source {
- public:
-  FailingInput(std::string name, std::string text, std::size_t good, int failing_read)
-      : name_(std::move(name)), text_(std::move(text)), good_(good), failing_read_(failing_read) {}
-  std::size_t read(char* buf, std::size_t cap) override;
-  void rewind() override { pos_ = 0; }
-  void seek(std::uint64_t offset) override { pos_ = static_cast<std::size_t>(offset); }
-
- private:
-  std::string name_;
-  std::string text_;
-  std::size_t good_;
-  int failing_read_;
-  std::size_t pos_ = 0;
-  int reads_ = 0;
-};
-
-// Memory files of which one fails to read.
-class FailingFiles : public common::testing::MemoryFiles {
- public:
-  std::string failing;
-  std::size_t good = SIZE_MAX;
-  int failing_read = -1;
-  std::unique_ptr<common::Source> open_input(std::string_view name) override;
-};
-
 }  // namespace tabexport::testing
