@@ -7,78 +7,76 @@
 
 namespace common {
 
-LineReader::LineReader(Source& source) : source_(source), block_(new char[kBlockSize]) {}
+LineReader::LineReader(Source& source, std::size_t block_size, std::size_t spare)
+    : source_(source),
+      block_size_(std::max<std::size_t>(block_size, 1)),
+      spare_(spare),
+      block_(new unsigned char[block_size_ + spare_]) {
+  clear_spare();
+}
 
 bool LineReader::fill() {
   if (ended_) return false;
   pos_ = 0;
-  len_ = source_.read(block_.get(), kBlockSize);
+  len_ = source_.read(reinterpret_cast<char*>(block_.get()), block_size_);
+  clear_spare();
   if (len_ == 0) ended_ = true;
   return len_ > 0;
 }
 
-namespace {
-
-// The first CR or Ctrl-Z among the `size` characters at `start`, or null.
-const char* find_line_stop(const char* start, std::size_t size) {
-  const void* cr = std::memchr(start, kCR, size);
-  std::size_t before_cr =
-      cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : size;
-  if (const void* z = std::memchr(start, kCtrlZ, before_cr)) return static_cast<const char*>(z);
-  return static_cast<const char*>(cr);
-}
-
-}  // namespace
-
-bool LineReader::at_end() {
-  return !more() || static_cast<unsigned char>(block_[pos_]) == kCtrlZ;
+void LineReader::fill_to(std::size_t bytes) {
+  std::memmove(block_.get(), block_.get() + pos_, len_ - pos_);
+  len_ -= pos_;
+  pos_ = 0;
+  while (len_ < bytes) {
+    std::size_t got =
+        source_.read(reinterpret_cast<char*>(block_.get()) + len_, block_size_ - len_);
+    if (got == 0) {
+      ended_ = true;
+      return;
+    }
+    len_ += got;
+    clear_spare();
+  }
 }
 
 void LineReader::skip_line() {
   while (more()) {
-    const char* start = block_.get() + pos_;
-    const char* stop = find_line_stop(start, len_ - pos_);
-    if (stop == nullptr) {
-      pos_ = len_;
-      continue;
+    if (const unsigned char* after = after_line(next(), end())) {
+      taken_to(after);
+      return;
     }
-    pos_ += static_cast<std::size_t>(stop - start);
-    if (static_cast<unsigned char>(*stop) == kCtrlZ) return;
-    ++pos_;
-    if (more() && static_cast<unsigned char>(block_[pos_]) == kLF) ++pos_;
-    return;
+    // The block ends within the line, or with its CR: then an LF may begin the next one.
+    pos_ = len_;
+    if (block_[len_ - 1] == kCR) {
+      if (more() && block_[pos_] == kLF) ++pos_;
+      return;
+    }
   }
-}
-
-unsigned char LineReader::read_char() {
-  if (!more()) return kCtrlZ;
-  return static_cast<unsigned char>(block_[pos_++]);
 }
 
 std::size_t LineReader::read_line(char* out, std::size_t max) {
   std::size_t taken = 0;
   while (taken < max && more()) {
-    const char* start = block_.get() + pos_;
-    std::size_t avail = std::min(len_ - pos_, max - taken);
-    const char* stop = find_line_stop(start, avail);
-    std::size_t n = stop ? static_cast<std::size_t>(stop - start) : avail;
+    const unsigned char* start = next();
+    const unsigned char* limit = start + std::min(len_ - pos_, max - taken);
+    const unsigned char* stop = find_line_stop(start, limit);
+    std::size_t n = static_cast<std::size_t>(stop - start);
     std::memcpy(out + taken, start, n);
     taken += n;
     pos_ += n;
-    if (stop) break;
+    if (stop != limit) break;
   }
   return taken;
 }
 
 std::int32_t LineReader::read_integer() {
-  for (unsigned char c;
-       more() && (c = static_cast<unsigned char>(block_[pos_])) <= ' ' && c != kCtrlZ;)
+  while (more() && block_[pos_] <= ' ' && block_[pos_] != kCtrlZ)
     ++pos_;
   char token[MAX_TOKEN];
   std::size_t size = 0;
-  while (size < MAX_TOKEN && more() && static_cast<unsigned char>(block_[pos_]) > ' ') {
-    token[size++] = block_[pos_++];
-  }
+  while (size < MAX_TOKEN && more() && block_[pos_] > ' ')
+    token[size++] = static_cast<char>(block_[pos_++]);
   if (size == 0) return 0;
   std::int32_t value = 0;
   if (!parse_integer_token(token, size, &value)) throw Stop(kErrorInvalidNumber, kPlaceReadInteger);

@@ -154,4 +154,43 @@ TEST(LineReader, ReadsOnlyWhenItsBufferIsEmpty) {
   EXPECT_EQ(source.reads(), 1);
 }
 
+// The line end that a fast reader finds in its block, or null where the block cannot show it.
+TEST(LineReader, AfterLineFindsTheLineEndInTheBlock) {
+  struct Case {
+    std::string text;
+    int after;  // -1: null
+  };
+  const Case cases[] = {
+      {"\r\nx", 2},  {"ab\r\nx", 4},  {"ab\rx", 3},      {"a\nb\r\n", 5},
+      {"\r\r\n", 1}, {"\x1a\r\n", 0}, {"ab\x1a\r\n", 2}, {std::string(40, 'x') + "\r\n", 42},
+      {"ab\r", -1},  {"ab", -1},      {"", -1},          {"\n\n", -1},
+  };
+  for (const Case& c : cases) {
+    const auto* p = reinterpret_cast<const unsigned char*>(c.text.data());
+    const unsigned char* after = common::after_line(p, p + c.text.size());
+    EXPECT_EQ(after ? static_cast<int>(after - p) : -1, c.after) << c.text;
+  }
+}
+
+// keep() gathers the next characters into the block across reads, as far as the block holds
+// them, with zeros in the spare bytes after them; taken_to() consumes them for the next read.
+TEST(LineReader, KeepGathersTheNextCharactersIntoTheBlock) {
+  TrickleSource source("12345678\r\nrest\r\n", 3);
+  LineReader reader(source, 16, 4);
+  EXPECT_EQ(reader.read_char(), '1');
+  reader.keep(9);
+  ASSERT_GE(reader.end() - reader.next(), 9);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(reader.next()), 9), "2345678\r\n");
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(reader.end()[i], 0) << i;
+  reader.taken_to(reader.next() + 9);
+  char line[8];
+  EXPECT_EQ(std::string(line, reader.read_line(line, sizeof line)), "rest");
+  // No more than the block: 16 characters.
+  TrickleSource long_source(std::string(40, 'x'), 3);
+  LineReader small(long_source, 16);
+  small.keep(40);
+  EXPECT_EQ(small.end() - small.next(), 16);
+}
+
 }  // namespace

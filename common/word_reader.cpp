@@ -11,26 +11,55 @@ bool is_blank(unsigned char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-WordReader::WordReader(Source& source) : source_(source), block_(new char[kBlockSize]) {}
+TextBlocks::TextBlocks(Source& source, std::size_t block_size, std::size_t spare)
+    : source_(source),
+      block_size_(block_size),
+      // A copy past the text takes zeros or what earlier reads left, never bytes with no value.
+      block_(spare > 0 ? new char[block_size + spare]() : new char[block_size]) {}
+
+void TextBlocks::start_at(std::uint64_t offset, std::uint64_t limit) {
+  if (offset != source_offset_) source_.seek(offset);
+  source_offset_ = block_offset_ = end_offset_ = offset;
+  limit_ = limit;
+  ended_ = false;
+  size_ = 0;
+}
+
+void TextBlocks::rewind() {
+  source_.rewind();
+  source_offset_ = 0;
+  start_at(0);
+}
+
+std::size_t TextBlocks::refill(std::size_t kept) {
+  if (ended_ || source_offset_ >= limit_) return 0;
+  block_offset_ = source_offset_ - kept;
+  std::uint64_t room = std::min<std::uint64_t>(block_size_ - kept, limit_ - source_offset_);
+  char* fresh = block_.get() + kept;
+  std::size_t got = source_.read(fresh, static_cast<std::size_t>(room));
+  source_offset_ += got;
+  if (got == 0) ended_ = true;
+  // Nothing after the first Ctrl-Z is read.
+  if (const void* z = std::memchr(fresh, kCtrlZ, got)) {
+    got = static_cast<std::size_t>(static_cast<const char*>(z) - fresh);
+    ended_ = true;
+  }
+  size_ = kept + got;
+  end_offset_ = block_offset_ + size_;
+  return got;
+}
+
+WordReader::WordReader(Source& source) : blocks_(source, kBlockSize), block_(blocks_.data()) {}
 
 std::size_t WordReader::available(std::size_t want) {
-  while (len_ - pos_ < want && !ended_) {
+  while (len_ - pos_ < want && !blocks_.ended()) {
     if (pos_ > 0) {
-      std::memmove(block_.get(), block_.get() + pos_, len_ - pos_);
+      std::memmove(block_, block_ + pos_, len_ - pos_);
       len_ -= pos_;
       pos_ = 0;
     }
-    char* fresh = block_.get() + len_;
-    std::size_t n = source_.read(fresh, kBlockSize - len_);
-    if (n == 0) {
-      ended_ = true;
-      break;
-    }
-    // Nothing after the first Ctrl-Z is read.
-    if (const void* z = std::memchr(fresh, kCtrlZ, n)) {
-      n = static_cast<std::size_t>(static_cast<const char*>(z) - fresh);
-      ended_ = true;
-    }
+    char* fresh = block_ + len_;
+    std::size_t n = blocks_.refill(len_);
     // Every CR is dropped as it comes in: the stretches between CRs move down, found by memchr.
     char* end = fresh + n;
     if (char* out = static_cast<char*>(std::memchr(fresh, kCR, n))) {
@@ -67,19 +96,6 @@ bool WordReader::skip_blanks() {
   }
 }
 
-bool WordReader::read_word(std::string& word) {
-  word.clear();
-  if (!skip_blanks()) return false;
-  while (available(1) > 0) {
-    std::size_t start = pos_;
-    while (pos_ < len_ && !is_blank(static_cast<unsigned char>(block_[pos_])))
-      ++pos_;
-    word.append(block_.get() + start, pos_ - start);
-    if (pos_ < len_) break;
-  }
-  return true;
-}
-
 bool WordReader::read_word(std::string& word, std::size_t limit, bool* went_on) {
   word.clear();
   *went_on = false;
@@ -90,7 +106,7 @@ bool WordReader::read_word(std::string& word, std::size_t limit, bool* went_on) 
     std::size_t stop = len_ - pos_ > room ? pos_ + room : len_;
     while (pos_ < stop && !is_blank(static_cast<unsigned char>(block_[pos_])))
       ++pos_;
-    word.append(block_.get() + start, pos_ - start);
+    word.append(block_ + start, pos_ - start);
     if (pos_ < stop) break;  // a blank ends the word
     if (word.size() == limit) {
       // The character after the limit settles whether the word went on; it is read, not taken.
@@ -154,37 +170,9 @@ bool WordReader::read_integer(std::int16_t& value) {
   return true;
 }
 
-bool WordReader::read_line(std::string_view& line) {
-  if (available(1) == 0) return false;
-  const char* start = block_.get() + pos_;
-  if (const void* lf = std::memchr(start, '\n', len_ - pos_)) {
-    std::size_t n = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
-    line = std::string_view(start, n);
-    pos_ += n + 1;
-    return true;
-  }
-  // The line runs past this block: gather it.
-  long_line_.clear();
-  while (available(1) > 0) {
-    start = block_.get() + pos_;
-    const void* lf = std::memchr(start, '\n', len_ - pos_);
-    std::size_t n =
-        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : len_ - pos_;
-    long_line_.append(start, n);
-    pos_ += n;
-    if (lf) {
-      ++pos_;
-      break;
-    }
-  }
-  line = long_line_;
-  return true;
-}
-
 void WordReader::rewind() {
-  source_.rewind();
+  blocks_.rewind();
   pos_ = len_ = 0;
-  ended_ = false;
   eof_ = false;
 }
 

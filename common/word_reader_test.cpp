@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "common/stream.h"
 #include "common/testing/memory_files.h"
 #include "common/testing/reader_trace.h"
 #include "common/testing/trickle_source.h"
+#include "common/testing/word_lines.h"
 
 namespace {
 
@@ -15,10 +17,17 @@ using common::WordReader;
 using common::testing::MemorySource;
 using common::testing::TrickleSource;
 
-// The script: w = read_word, n = read_word of at most 3 characters, i = read_integer,
-// l = read_line, b = skip_blanks, e = eof. Each step adds one token: [word], <word> or <word+>
-// (+: the word went on), (value) or (fail), {line} or {none}, B/b, E/-. A failed integer read
-// shows the value it left, which starts as 99.
+// A word read with no limit that a word can reach.
+bool read_whole_word(WordReader& reader, std::string& word) {
+  bool went_on = false;
+  return reader.read_word(word, SIZE_MAX, &went_on);
+}
+
+// The script: w = a whole word, n = read_word of at most 3 characters, i = read_integer,
+// l = common::testing::read_line, b = skip_blanks, e = eof. Each step adds one token: [word],
+// <word> or <word+> (+: the word went on), (value) or (fail), {line} or {none:} (with what the
+// line was left holding), B/b, E/-. A failed integer read shows the value it left, which starts
+// as 99.
 std::string integer_step(WordReader& reader) {
   std::int16_t value = 99;
   bool ok = reader.read_integer(value);
@@ -29,7 +38,7 @@ const common::testing::TraceSteps<WordReader> kSteps = {
     {'w',
      [](WordReader& reader) {
        std::string word = "junk";
-       bool ok = reader.read_word(word);
+       bool ok = read_whole_word(reader, word);
        return ok ? "[" + word + "]" : "[fail:" + word + "]";
      }},
     {'n',
@@ -42,8 +51,8 @@ const common::testing::TraceSteps<WordReader> kSteps = {
     {'i', integer_step},
     {'l',
      [](WordReader& reader) {
-       std::string_view line;
-       return reader.read_line(line) ? "{" + std::string(line) + "}" : std::string("{none}");
+       std::string line = "junk";
+       return common::testing::read_line(reader, line) ? "{" + line + "}" : "{none:" + line + "}";
      }},
     {'b', [](WordReader& reader) { return std::string(reader.skip_blanks() ? "B" : "b"); }},
     {'e', [](WordReader& reader) { return std::string(reader.eof() ? "E" : "-"); }},
@@ -101,13 +110,13 @@ TEST(WordReader, Rules) {
       {"7", "ie", "(7)E"},
       {"7\n", "ie", "(7)-"},
       // Lines end at LF; CR LF and LF read the same; the last line may lack its end.
-      {"ab\r\ncd\nef", "lllle", "{ab}{cd}{ef}{none}E"},
-      {"\n\n", "lll", "{}{}{none}"},
-      {"a\rb\r\n", "ll", "{ab}{none}"},
+      {"ab\r\ncd\nef", "lllle", "{ab}{cd}{ef}{none:}E"},
+      {"\n\n", "lll", "{}{}{none:}"},
+      {"a\rb\r\n", "ll", "{ab}{none:}"},
       {" x \n", "l", "{ x }"},
       {"ab\x1a"
        "cd\n",
-       "ll", "{ab}{none}"},
+       "ll", "{ab}{none:}"},
       // Words and lines mix: a line read takes the rest of the current line.
       {"T  rest of it\nnext", "wll", "[T]{  rest of it}{next}"},
   };
@@ -120,12 +129,12 @@ TEST(WordReader, LongLinesAndWordsAreWhole) {
   MemorySource source(text);
   WordReader reader(source);
   std::string word;
-  ASSERT_TRUE(reader.read_word(word));
+  ASSERT_TRUE(read_whole_word(reader, word));
   EXPECT_EQ(word, long_word);
-  std::string_view line;
-  ASSERT_TRUE(reader.read_line(line));
+  std::string line;
+  ASSERT_TRUE(common::testing::read_line(reader, line));
   EXPECT_EQ(line, " " + std::string(150000, 'l'));
-  ASSERT_TRUE(reader.read_line(line));
+  ASSERT_TRUE(common::testing::read_line(reader, line));
   EXPECT_EQ(line, "short");
 }
 
@@ -141,7 +150,7 @@ TEST(WordReader, BoundedWordReadTakesNothingBeyondTheCharacterAfterTheLimit) {
   EXPECT_TRUE(went_on);
   EXPECT_EQ(source.reads(), 11);
   // The 11th character was only looked at: the rest of the word is still there.
-  ASSERT_TRUE(reader.read_word(word));
+  ASSERT_TRUE(read_whole_word(reader, word));
   EXPECT_EQ(word.size(), long_word.size() - 10);
   ASSERT_TRUE(reader.read_word(word, 10, &went_on));
   EXPECT_EQ(word, "next");
@@ -161,7 +170,7 @@ TEST(WordReader, NumbersLongerThanABlockAreReadWhole) {
     expected = static_cast<std::uint16_t>(expected * 8 + (c - '0') % 8);
   EXPECT_EQ(value, static_cast<std::int16_t>(expected));
   std::string word;
-  ASSERT_TRUE(reader.read_word(word));
+  ASSERT_TRUE(read_whole_word(reader, word));
   EXPECT_EQ(word, "next");
 }
 
@@ -169,13 +178,46 @@ TEST(WordReader, RewindStartsOver) {
   MemorySource source("a b");
   WordReader reader(source);
   std::string word;
-  reader.read_word(word);
-  reader.read_word(word);
+  read_whole_word(reader, word);
+  read_whole_word(reader, word);
   EXPECT_TRUE(reader.eof());
   reader.rewind();
   EXPECT_FALSE(reader.eof());
-  ASSERT_TRUE(reader.read_word(word));
+  ASSERT_TRUE(read_whole_word(reader, word));
   EXPECT_EQ(word, "a");
+}
+
+// The blocks end at the first Ctrl-Z, keep the bytes they are asked to, start at an offset and
+// stop at a limit; offsets count the source's bytes.
+TEST(TextBlocks, EndAtCtrlZKeepStartAndStop) {
+  MemorySource source(
+      "ab\rcd\x1a"
+      "zz");
+  common::TextBlocks blocks(source, 4);
+  ASSERT_EQ(blocks.refill(), 4u);
+  EXPECT_EQ(std::string(blocks.data(), blocks.size()), "ab\rc");
+  EXPECT_FALSE(blocks.ended());
+  // The last two bytes kept, then "d" up to the Ctrl-Z.
+  blocks.data()[0] = blocks.data()[2];
+  blocks.data()[1] = blocks.data()[3];
+  ASSERT_EQ(blocks.refill(2), 1u);
+  EXPECT_EQ(std::string(blocks.data(), blocks.size()), "\rcd");
+  EXPECT_EQ(blocks.offset_of(blocks.data() + 2), 4u);
+  EXPECT_EQ(blocks.end_offset(), 5u);
+  EXPECT_TRUE(blocks.ended());
+  EXPECT_EQ(blocks.refill(), 0u);
+  EXPECT_EQ(blocks.end_offset(), 5u);
+
+  blocks.start_at(1, 3);
+  ASSERT_EQ(blocks.refill(), 2u);
+  EXPECT_EQ(std::string(blocks.data(), blocks.size()), "b\r");
+  EXPECT_EQ(blocks.offset_of(blocks.data()), 1u);
+  EXPECT_EQ(blocks.refill(), 0u);
+  EXPECT_EQ(blocks.end_offset(), 3u);
+
+  blocks.rewind();
+  ASSERT_EQ(blocks.refill(), 4u);
+  EXPECT_EQ(std::string(blocks.data(), blocks.size()), "ab\rc");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// Drives the line-based reader with a script taken from the first bytes, and checks every read
-// against the literal reading of the rules, one character at a time over the whole text. Any
-// text and any sequence of reads must give the same results as that reading, whatever the size
-// of the reads from the source; the only failure is the stop for an integer token that cannot be
-// read.
+// Drives the line-based reader with a script taken from the first bytes, and checks every read,
+// and the skip that a fast reader makes in the block, against the literal reading of the rules,
+// one character at a time over the whole text. Any text and any sequence of reads must give the
+// same results as that reading, whatever the size of the reads from the source; the only failure
+// is the stop for an integer token that cannot be read.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,7 +42,7 @@ class LiteralReader {
     while (pos_ < text_.size() && at(pos_) <= ' ' && at(pos_) != kCtrlZ)
       ++pos_;
     std::string token;
-    while (token.size() < 32 && pos_ < text_.size() && at(pos_) > ' ')
+    while (token.size() < common::MAX_TOKEN && pos_ < text_.size() && at(pos_) > ' ')
       token += text_[pos_++];
     value = 0;
     return token.empty() || common::parse_integer_token(token.data(), token.size(), &value);
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LiteralReader literal(text);
   char line[300];
   for (std::size_t i = 0; i < script_size; ++i) {
-    switch (script[i] % 6) {
+    switch (script[i] % 7) {
       case 0:
         if (reader.at_end() != literal.at_end()) __builtin_trap();
         break;
@@ -102,6 +102,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reader.rewind();
         literal.rewind();
         break;
+      case 6: {
+        // A fast reader's skip: the line end where the block shows it, else the skip.
+        reader.keep(script[i] / 7 % 64);
+        if (const unsigned char* after = common::after_line(reader.next(), reader.end())) {
+          reader.taken_to(after);
+        } else {
+          reader.skip_line();
+        }
+        literal.skip_line();
+        break;
+      }
     }
   }
   return 0;

@@ -9,6 +9,7 @@
 
 #include "common/stream.h"
 #include "common/testing/memory_files.h"
+#include "common/testing/word_lines.h"
 #include "common/word_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -20,21 +21,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   common::testing::MemorySource source(text);
   common::WordReader reader(source);
   std::string word;
-  std::string_view line;
+  std::string line;
   std::int16_t value = 0;
+  bool went_on = false;
   for (std::size_t step = 0; step < script_size; ++step) {
     switch (script[step] % 6) {
       case 0:
-        reader.read_word(word);
+        reader.read_word(word, SIZE_MAX, &went_on);
         break;
       case 1:
         if (!reader.read_integer(value) && !reader.eof()) {
           // Nothing but blanks was consumed: a word stands there.
-          if (!reader.read_word(word) || word.empty()) __builtin_trap();
+          if (!reader.read_word(word, SIZE_MAX, &went_on) || word.empty()) __builtin_trap();
         }
         break;
       case 2:
-        reader.read_line(line);
+        common::testing::read_line(reader, line);
         break;
       case 3:
         reader.skip_blanks();
@@ -44,7 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 5: {
         std::size_t limit = script[step] / 6 % 16;
-        bool went_on = false;
         reader.read_word(word, limit, &went_on);
         if (word.size() > limit || (went_on && word.size() != limit)) __builtin_trap();
         break;

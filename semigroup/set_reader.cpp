@@ -14,7 +14,6 @@ namespace semigroup {
 namespace {
 
 using common::kCR;
-using common::kCtrlZ;
 using common::kLF;
 
 // Out of the way of the loops that find it.
@@ -23,19 +22,11 @@ using common::kLF;
 }
 
 // The position after `n` characters at `p` and the skip of the rest of their line, when the
-// block up to `end` shows where the line ends: after the CR and an LF right after it, or at a
-// Ctrl-Z. Null when it does not.
+// block up to `end` shows where the line ends. Null when it does not.
 inline const unsigned char* after_line(const unsigned char* p, std::ptrdiff_t n,
                                        const unsigned char* end) {
   if (end - p < n) return nullptr;
-  p += n;
-  if (end - p >= 2 && p[0] == kCR && p[1] == kLF) return p + 2;
-  while (p < end && *p != kCR && *p != kCtrlZ)
-    ++p;
-  if (p == end) return nullptr;
-  if (*p == kCtrlZ) return p;
-  if (p + 1 == end) return nullptr;  // an LF after the CR may still come
-  return p + 1 + (p[1] == kLF);
+  return common::after_line(p + n, end);
 }
 
 // True when the two characters at `p` are a CR and an LF.
@@ -118,98 +109,29 @@ void keep_last_values(PositionTable& table) {
 
 }  // namespace
 
-SetReader::SetReader(common::Source& source, std::size_t block_size)
-    : source_(source),
-      block_size_(std::max<std::size_t>(block_size, 1)),
-      block_(new unsigned char[block_size_ + kSlack]) {
-  clear_slack();
-}
-
-bool SetReader::fill() {
-  if (ended_) return false;
-  pos_ = 0;
-  len_ = source_.read(reinterpret_cast<char*>(block_.get()), block_size_);
-  clear_slack();
-  if (len_ == 0) ended_ = true;
-  return len_ > 0;
-}
-
-void SetReader::fill_to(std::size_t bytes) {
-  std::memmove(block_.get(), block_.get() + pos_, len_ - pos_);
-  len_ -= pos_;
-  pos_ = 0;
-  while (len_ < bytes) {
-    std::size_t got =
-        source_.read(reinterpret_cast<char*>(block_.get()) + len_, block_size_ - len_);
-    if (got == 0) {
-      ended_ = true;
-      return;
-    }
-    len_ += got;
-    clear_slack();
-  }
-}
-
-unsigned char SetReader::read_char() {
-  if (!more()) return kCtrlZ;
-  return block_[pos_++];
-}
-
-void SetReader::skip_line() {
-  while (more()) {
-    const unsigned char* start = block_.get() + pos_;
-    const unsigned char* end = block_.get() + len_;
-    const unsigned char* stop = start;
-    while (stop < end && *stop != kCR && *stop != kCtrlZ)
-      ++stop;
-    pos_ += static_cast<std::size_t>(stop - start);
-    if (stop == end) continue;
-    if (*stop == kCtrlZ) return;
-    ++pos_;
-    if (more() && block_[pos_] == kLF) ++pos_;
-    return;
-  }
-}
-
-std::int32_t SetReader::read_integer() {
-  constexpr std::size_t kMaxToken = 32;
-  while (more() && block_[pos_] <= ' ' && block_[pos_] != kCtrlZ)
-    ++pos_;
-  char token[kMaxToken];
-  std::size_t size = 0;
-  while (size < kMaxToken && more() && block_[pos_] > ' ')
-    token[size++] = static_cast<char>(block_[pos_++]);
-  if (size == 0) return 0;
-  std::int32_t value = 0;
-  if (!common::parse_integer_token(token, size, &value)) {
-    throw common::Stop(common::kErrorInvalidNumber, common::kPlaceReadInteger);
-  }
-  return value;
-}
-
 std::int16_t SetReader::read_count() {
   // The common count line, one or two digits and a CR LF, at once.
-  if (len_ - pos_ >= 4) {
-    const unsigned char* p = block_.get() + pos_;
+  const unsigned char* p = reader_.next();
+  if (reader_.end() - p >= 4) {
     auto digit = [](unsigned char c) { return c >= '0' && c <= '9'; };
     if (digit(p[0]) && p[1] == kCR && p[2] == kLF) {
-      pos_ += 3;
+      reader_.taken_to(p + 3);
       return static_cast<std::int16_t>(p[0] - '0');
     }
     if (digit(p[0]) && digit(p[1]) && p[2] == kCR && p[3] == kLF) {
-      pos_ += 4;
+      reader_.taken_to(p + 4);
       return static_cast<std::int16_t>((p[0] - '0') * 10 + (p[1] - '0'));
     }
   }
-  std::int16_t count = narrow_count(read_integer());
-  skip_line();
+  std::int16_t count = narrow_count(reader_.read_integer());
+  reader_.skip_line();
   return count;
 }
 
 bool SetReader::take_set(int count, PositionTable& table) {
   const std::ptrdiff_t n = count;
-  const unsigned char* p = block_.get() + pos_;
-  const unsigned char* const end = block_.get() + len_;
+  const unsigned char* p = reader_.next();
+  const unsigned char* const end = reader_.end();
   if (end - p < n) return false;
   // Runs of sets over the same elements are common: their entries are worked out once.
   const bool same = count == table.element_count && same_elements(p, count, table.elements);
@@ -227,7 +149,7 @@ bool SetReader::take_set(int count, PositionTable& table) {
       plain &= line_ends_plain(row + n);
     }
     if (plain) {
-      pos_ += static_cast<std::size_t>(line * (n + 1));
+      reader_.taken_to(p + line * (n + 1));
       if (repeated) keep_last_values(table);
       return true;
     }
@@ -239,7 +161,7 @@ bool SetReader::take_set(int count, PositionTable& table) {
     p = after_line(p, n, end);
   }
   if (p == nullptr) return false;
-  pos_ = static_cast<std::size_t>(p - block_.get());
+  reader_.taken_to(p);
   if (repeated) keep_last_values(table);
   return true;
 }
@@ -247,18 +169,18 @@ bool SetReader::take_set(int count, PositionTable& table) {
 void SetReader::read_set_by_characters(int count, PositionTable& table) {
   unsigned char chars[kRowBytes] = {};
   for (int p = 0; p < count; ++p) {
-    chars[p] = read_char();
+    chars[p] = reader_.read_char();
     // Checked as read, so that nothing after a bad element is read.
     if (chars[p] < kFirstLetter || chars[p] > kLastLetter) {
       stop_at_element();
     }
   }
   const bool repeated = enter_elements(chars, count, table);
-  skip_line();
+  reader_.skip_line();
   for (int r = 0; r < count; ++r) {
     for (int c = 0; c < count; ++c)
-      table.entries[r][c] = read_char();
-    skip_line();
+      table.entries[r][c] = reader_.read_char();
+    reader_.skip_line();
   }
   if (repeated) keep_last_values(table);
 }

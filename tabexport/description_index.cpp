@@ -1,8 +1,6 @@
 #include "tabexport/description_index.h"
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
 
 #include "common/stop.h"
 #include "common/text_chars.h"
@@ -24,18 +22,15 @@ DescriptionIndex::DescriptionIndex(common::Source& describe, const NameSet& name
     ++unfound;
     longest_ = std::max(longest_, names[id].size());
   }
-  std::unique_ptr<char[]> block(new char[read_size]);
+  common::TextBlocks blocks(describe, read_size);
+  const char* const block = blocks.data();
   std::string word;  // the word under way, as far as a name or a message needs it
   std::size_t length = 0;
   std::uint64_t offset = 0;
   try {
     while (unfound > 0) {
-      std::size_t got = describe.read(block.get(), read_size);
-      bool last = got == 0;
-      if (const void* z = std::memchr(block.get(), common::kCtrlZ, got)) {
-        got = static_cast<std::size_t>(static_cast<const char*>(z) - block.get());
-        last = true;
-      }
+      std::size_t got = blocks.refill();
+      bool last = blocks.ended();
       for (std::size_t i = 0; i < got; ++i) {
         auto c = static_cast<unsigned char>(block[i]);
         if (c == common::kCR) continue;

@@ -1,9 +1,5 @@
 #include "tabexport/dump_reader.h"
 
-#include <algorithm>
-
-#include "common/text_chars.h"
-
 #if defined(__x86_64__)
 #include <immintrin.h>
 #elif defined(__SSE2__)
@@ -95,48 +91,21 @@ void mark(const char* at, std::size_t words, std::uint64_t* lf, std::uint64_t* c
 }  // namespace line_marks
 
 DumpReader::DumpReader(common::Source& source, std::size_t block_size)
-    : source_(source),
-      block_size_(block_size),
-      block_(new char[block_size + kSpare]()),
+    : blocks_(source, block_size, kSpare),
       lf_bits_(new std::uint64_t[block_size / 64 + 1]),
       stray_cr_bits_(new std::uint64_t[block_size / 64 + 1]) {}
 
-void DumpReader::start_at(std::uint64_t offset, std::uint64_t limit) {
-  if (offset != source_offset_) source_.seek(offset);
-  source_offset_ = offset;
-  end_offset_ = offset;
-  limit_ = limit;
-  ended_ = false;
-  size_ = 0;
-}
-
-bool DumpReader::fill() {
-  if (ended_ || source_offset_ >= limit_) return false;
-  std::uint64_t want = std::min<std::uint64_t>(block_size_, limit_ - source_offset_);
-  std::size_t got = source_.read(block_.get(), static_cast<std::size_t>(want));
-  block_offset_ = source_offset_;
-  source_offset_ += got;
-  size_ = got;
-  if (const void* z = std::memchr(block_.get(), common::kCtrlZ, got)) {
-    size_ = static_cast<std::size_t>(static_cast<const char*>(z) - block_.get());
-    ended_ = true;
-  }
-  if (got == 0) ended_ = true;
-  end_offset_ = block_offset_ + size_;
-  find_line_breaks();
-  return size_ > 0;
-}
-
 void DumpReader::find_line_breaks() {
-  const char* data = block_.get();
-  std::size_t full_words = size_ / 64;
+  const char* data = blocks_.data();
+  const std::size_t size = blocks_.size();
+  std::size_t full_words = size / 64;
   line_marks::mark(data, full_words, lf_bits_.get(), stray_cr_bits_.get());
-  std::size_t words = (size_ + 63) / 64;
+  std::size_t words = (size + 63) / 64;
   if (full_words < words) {
     // The bytes after the block's end are left from earlier reads: the last word bit by bit.
     std::uint64_t lf = 0;
     std::uint64_t cr = 0;
-    for (std::size_t i = 64 * full_words; i < size_; ++i) {
+    for (std::size_t i = 64 * full_words; i < size; ++i) {
       lf |= static_cast<std::uint64_t>(data[i] == '\n') << (i % 64);
       cr |= static_cast<std::uint64_t>(data[i] == '\r') << (i % 64);
     }

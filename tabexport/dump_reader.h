@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/stream.h"
+#include "common/word_reader.h"
 
 namespace tabexport {
 
@@ -31,57 +32,55 @@ void mark(const char* at, std::size_t words, std::uint64_t* lf, std::uint64_t* c
 }  // namespace line_marks
 
 // DISPATCH.IN read in blocks from a chosen byte onwards, up to its first Ctrl-Z (nothing after it
-// is ever read). Byte offsets count the file's own bytes, CRs included.
+// is ever read), each block's LFs and CRs marked. Byte offsets count the file's own bytes, CRs
+// included.
 class DumpReader {
  public:
   DumpReader(common::Source& source, std::size_t block_size);
 
   // The next fill() reads from byte `offset` on, up to byte `limit`.
-  void start_at(std::uint64_t offset, std::uint64_t limit = UINT64_MAX);
+  void start_at(std::uint64_t offset, std::uint64_t limit = UINT64_MAX) {
+    blocks_.start_at(offset, limit);
+  }
   // Reads the next block; false at the end of the dump.
-  bool fill();
+  bool fill() {
+    if (blocks_.refill() == 0) return false;
+    find_line_breaks();
+    return true;
+  }
   // The first LF of the block at or after `from`, or the block's end.
   const char* next_lf(const char* from) const { return next_bit(lf_bits_.get(), from); }
   // The first CR at or after `from` that does not stand right before an LF, or the block's end.
   // (A CR that ends the block counts as one.)
   const char* next_stray_cr(const char* from) const { return next_bit(stray_cr_bits_.get(), from); }
   // The block, with kSpare bytes to spare after its end.
-  const char* data() const { return block_.get(); }
-  std::size_t size() const { return size_; }
+  const char* data() const { return blocks_.data(); }
+  std::size_t size() const { return blocks_.size(); }
   // The block's LFs, a bit a byte from the first, 64 bytes a word: (size() + 63) / 64 words.
   const std::uint64_t* lf_bits() const { return lf_bits_.get(); }
   // The offset of a byte of the current block, or of the end of what was read.
-  std::uint64_t offset_of(const char* at) const {
-    return block_offset_ + static_cast<std::uint64_t>(at - block_.get());
-  }
-  std::uint64_t end_offset() const { return end_offset_; }
+  std::uint64_t offset_of(const char* at) const { return blocks_.offset_of(at); }
+  std::uint64_t end_offset() const { return blocks_.end_offset(); }
 
  private:
   void find_line_breaks();
   const char* next_bit(const std::uint64_t* bits, const char* from) const {
-    auto at = static_cast<std::size_t>(from - block_.get());
-    std::size_t words = (size_ + 63) / 64;
+    const char* const block = data();
+    auto at = static_cast<std::size_t>(from - block);
+    std::size_t words = (size() + 63) / 64;
     std::size_t w = at / 64;
-    if (w >= words) return block_.get() + size_;
+    if (w >= words) return block + size();
     std::uint64_t word = bits[w] & (~std::uint64_t{0} << (at % 64));
     while (word == 0) {
-      if (++w == words) return block_.get() + size_;
+      if (++w == words) return block + size();
       word = bits[w];
     }
-    return block_.get() + 64 * w + static_cast<std::size_t>(std::countr_zero(word));
+    return block + 64 * w + static_cast<std::size_t>(std::countr_zero(word));
   }
 
-  common::Source& source_;
-  std::size_t block_size_;
-  std::unique_ptr<char[]> block_;
+  common::TextBlocks blocks_;
   std::unique_ptr<std::uint64_t[]> lf_bits_;
   std::unique_ptr<std::uint64_t[]> stray_cr_bits_;
-  std::size_t size_ = 0;
-  std::uint64_t block_offset_ = 0;
-  std::uint64_t source_offset_ = 0;  // where the source's next read starts
-  std::uint64_t end_offset_ = 0;
-  std::uint64_t limit_ = UINT64_MAX;
-  bool ended_ = false;
 };
 
 // Walks the lines of the dump from where `dump` starts. A line ends at LF and every CR is dropped.

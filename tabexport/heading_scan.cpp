@@ -21,7 +21,7 @@ HeadingScan::HeadingScan(const NameSet& names, std::vector<BlockRecord>& blocks)
 }
 
 void HeadingScan::piece(const char* text, std::size_t size) {
-  if (first_ < 0) first_ = static_cast<unsigned char>(*text);
+  if (first_ == kNoChar) first_ = static_cast<unsigned char>(*text);
   length_ += size;
   if (held_.size() <= longest_) held_.append(text, std::min(size, longest_ + 1 - held_.size()));
 }
@@ -30,18 +30,18 @@ bool HeadingScan::end(std::uint64_t begin, std::uint64_t next) {
   bool more = line_done(held_.data(), length_, first_, begin, next);
   held_.clear();
   length_ = 0;
-  first_ = -1;
+  first_ = kNoChar;
   return more;
 }
 
-bool HeadingScan::line_done(const char* text, std::uint64_t length, int first, std::uint64_t begin,
-                            std::uint64_t next) {
+bool HeadingScan::line_done(const char* text, std::uint64_t length, unsigned first,
+                            std::uint64_t begin, std::uint64_t next) {
   ++line_;
-  if (first == kEndMark) {
+  if (first == static_cast<unsigned char>(kEndMark)) {
     end_open_blocks(line_, begin);
     if (unfound_ == 0) return false;
   }
-  if (length >= shortest_ && length <= longest_ && first_chars_[static_cast<unsigned>(first)]) {
+  if (length >= shortest_ && length <= longest_ && first_chars_[first]) {
     NameSet::Id id = names_.find(std::string_view(text, static_cast<std::size_t>(length)));
     // Only the first heading line of a name is its heading.
     if (id != NameSet::kNone && !blocks_[id].found()) {

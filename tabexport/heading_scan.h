@@ -32,7 +32,8 @@ class HeadingScan {
   HeadingScan(const NameSet& names, std::vector<BlockRecord>& blocks);
 
   bool whole(const char* text, std::size_t size, std::uint64_t begin, std::uint64_t next) {
-    return line_done(text, size, size > 0 ? static_cast<unsigned char>(*text) : -1, begin, next);
+    return line_done(text, size, size > 0 ? static_cast<unsigned char>(*text) : kNoChar, begin,
+                     next);
   }
   void piece(const char* text, std::size_t size);
   bool end(std::uint64_t begin, std::uint64_t next);
@@ -44,9 +45,12 @@ class HeadingScan {
   void finish(std::uint64_t end_offset) { end_open_blocks(line_ + 1, end_offset); }
 
  private:
+  // The first character of an empty line: one past the byte values, and no name's.
+  static constexpr unsigned kNoChar = 256;
+
   // `text` holds the line's first characters, all of them when `length` is within the longest
-  // name; `first` is its first character, -1 for an empty line.
-  bool line_done(const char* text, std::uint64_t length, int first, std::uint64_t begin,
+  // name; `first` is its first character, kNoChar for an empty line.
+  bool line_done(const char* text, std::uint64_t length, unsigned first, std::uint64_t begin,
                  std::uint64_t next);
   // The blocks still open end before line `end_line`, which begins at `end_offset`.
   void end_open_blocks(std::uint64_t end_line, std::uint64_t end_offset);
@@ -56,14 +60,14 @@ class HeadingScan {
   std::size_t unfound_;
   std::size_t shortest_ = SIZE_MAX;
   std::size_t longest_ = 0;
-  std::array<bool, 256> first_chars_{};
-  std::array<bool, 256> wanted_first_{};  // ... and "#" and CR
+  std::array<bool, kNoChar + 1> first_chars_{};   // by first character, kNoChar too
+  std::array<bool, kNoChar + 1> wanted_first_{};  // ... and "#" and CR
   std::vector<NameSet::Id> open_;
   std::uint64_t line_ = 0;
   // The line taken in pieces so far.
   std::string held_;
   std::uint64_t length_ = 0;
-  int first_ = -1;
+  unsigned first_ = kNoChar;
 };
 
 // The block of every name of `names`, by number, from one pass over the dump from where `dump`

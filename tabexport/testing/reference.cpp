@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/testing/word_lines.h"
 #include "tabexport/words.h"
 
 namespace tabexport::testing {
@@ -18,8 +19,8 @@ bool ends_block(std::string_view line) {
 void write_field_lines(const TableDescription& table, common::WordReader& dispatch,
                        common::TextWriter& export_out) {
   std::int16_t column = 0;
-  std::string_view line;
-  while (dispatch.read_line(line) && !ends_block(line)) {
+  std::string line;
+  while (common::testing::read_line(dispatch, line) && !ends_block(line)) {
     export_out.put(table.column_names[column]);
     std::int16_t length = table.column_lengths[column];
     if (length > kShownLengthAbove) export_out.put('(').put_int(length).put(')');
@@ -108,8 +109,8 @@ void export_results_two_pass(const TableDescription& table, Files& files,
 }
 
 bool find_block(common::WordReader& dispatch, std::string_view table_name) {
-  std::string_view line;
-  while (dispatch.read_line(line)) {
+  std::string line;
+  while (common::testing::read_line(dispatch, line)) {
     if (line == table_name) return true;
   }
   return false;
@@ -117,8 +118,8 @@ bool find_block(common::WordReader& dispatch, std::string_view table_name) {
 
 std::int64_t count_block_lines(common::WordReader& dispatch) {
   std::int64_t line_count = 0;
-  std::string_view line;
-  while (dispatch.read_line(line) && !ends_block(line))
+  std::string line;
+  while (common::testing::read_line(dispatch, line) && !ends_block(line))
     ++line_count;
   return line_count;
 }

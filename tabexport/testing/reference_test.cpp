@@ -29,7 +29,8 @@ TEST(FindWord, WholeWordsAcrossBlockEdges) {
     common::WordReader reader(source);
     std::string word;
     ASSERT_TRUE(tabexport::testing::find_word(reader, "EMP", 20, word)) << step;
-    ASSERT_TRUE(reader.read_word(word));
+    bool went_on = false;
+    ASSERT_TRUE(reader.read_word(word, 20, &went_on));
     EXPECT_EQ(word, "rest") << step;
     EXPECT_FALSE(tabexport::testing::find_word(reader, "EMP", 20, word)) << step;
     EXPECT_EQ(word, std::string(20, 'L')) << step;
