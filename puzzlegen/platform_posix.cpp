@@ -3,6 +3,7 @@
 // program. When standard input is a terminal, the screen is written to that terminal, opened as
 // the controlling terminal (/dev/tty), so that the dialogue is seen whatever standard output is.
 #include <fcntl.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -50,6 +51,12 @@ const int kFatalSignals[] = {
 // The job-control signals that stop the program: Ctrl-Z, and a read or a change of the terminal
 // from the background. The terminal is put back while the program is stopped.
 const int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+// True when the program is in the foreground job of the terminal that standard input is.
+// Async-signal-safe.
+bool in_foreground() {
+  return ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
+}
 
 // True when the program may change the terminal's settings now: it runs in the terminal's
 // foreground job, or the terminal is not its controlling terminal, so no job owns it. From the
@@ -114,7 +121,7 @@ void install_unless_ignored(int signal_number, void (*handler)(int), int flags) 
   install(signal_number, handler, flags);
 }
 
-// The stops and SIGCONT interrupt a wait for a key (no SA_RESTART), so that StandardInput::read()
+// A stop and SIGCONT end a read of standard input (no SA_RESTART), so that StandardInput::read()
 // can show the line being typed again once the program goes on in the foreground.
 constexpr int kFatalFlags = SA_RESETHAND | SA_ONSTACK;
 constexpr int kStopFlags = SA_RESETHAND;
@@ -145,7 +152,7 @@ extern "C" void on_stop_signal(int signal_number) {
 extern "C" void on_continue(int) {
   int saved_errno = errno;
   take_terminal();
-  if (editing_wanted && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp()) resumed = 1;
+  if (editing_wanted && in_foreground()) resumed = 1;
   errno = saved_errno;
 }
 
@@ -193,6 +200,40 @@ int open_input_terminal() {
     fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+// In the foreground: waits until standard input has bytes, or its end, showing the line being
+// typed again each time the program has gone on in the foreground meanwhile. SIGCONT is let
+// through only during the wait itself (pselect), so that a resume that comes after the look at
+// `resumed` still ends the wait. Elsewhere it returns at once: from the background the read that
+// follows stops the program (SIGTTIN) until it is in the foreground again, and a pipe or a file
+// is simply read.
+void wait_for_input(ConsoleScreen& resume_screen) {
+  sigset_t continue_only, original;
+  ::sigemptyset(&continue_only);
+  ::sigaddset(&continue_only, SIGCONT);
+  ::sigprocmask(SIG_BLOCK, &continue_only, &original);
+  sigset_t waiting = original;
+  ::sigdelset(&waiting, SIGCONT);
+  for (;;) {
+    if (resumed) {
+      resumed = 0;
+      ::sigprocmask(SIG_SETMASK, &original, nullptr);
+      resume_screen.show_line_again();  // a failure is a Stop, with the mask as it was
+      ::sigprocmask(SIG_BLOCK, &continue_only, nullptr);
+      continue;  // another resume may have come meanwhile
+    }
+    if (!in_foreground()) break;
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(STDIN_FILENO, &readable);
+    // A failure of the wait itself is left to the read that follows.
+    if (::pselect(STDIN_FILENO + 1, &readable, nullptr, nullptr, nullptr, &waiting) >= 0 ||
+        errno != EINTR) {
+      break;
+    }
+  }
+  ::sigprocmask(SIG_SETMASK, &original, nullptr);
 }
 
 }  // namespace
@@ -260,10 +301,7 @@ void Terminal::restore() {
 
 std::size_t StandardInput::read(char* buf, std::size_t cap) {
   for (;;) {
-    if (resumed) {
-      resumed = 0;
-      if (resume_screen_ != nullptr) resume_screen_->show_line_again();
-    }
+    if (resume_screen_ != nullptr) wait_for_input(*resume_screen_);
     ssize_t n = ::read(STDIN_FILENO, buf, cap);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) stop_on_errno(common::FileOp::read, "standard input", common::kPlaceRead);
