@@ -1,7 +1,7 @@
 // The three tests of a set by whole rows: the table held by positions, so that x#(y#z) for every
 // z at once is the row of x looked up at the row of y, a byte shuffle on processors that have one.
 // The plain loops of semigroup.h are the variant for every other processor and the one that the
-// others must agree with.
+// others must agree with; the vector variants (rows_vector.h) are built with VECTOR_VARIANTS.
 #pragma once
 
 #include <cstdint>

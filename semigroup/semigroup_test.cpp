@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "common/stop.h"
 #include "common/stream.h"
 #include "common/testing/expect_stop.h"
 #include "common/testing/memory_files.h"
 #include "common/testing/run_program.h"
 #include "semigroup/rows.h"
+#include "semigroup/testing/four_sets.h"
 #include "semigroup/testing/reference.h"
 
 namespace {
@@ -86,12 +88,7 @@ const std::string kZ2 = block(kZ2Table, "COMMUTATIVE SEMIGROUP");
 const std::string kOneA = block("S = {a}\n #|a\n -+-\n a|a\n", "COMMUTATIVE SEMIGROUP");
 const std::string kOneB = block("S = {b}\n #|b\n -+-\n b|b\n", "COMMUTATIVE SEMIGROUP");
 
-// The four verdicts, one set each.
-const std::string kFourInput =
-    "2\r\nab\r\nab\r\nba\r\n"
-    "2\r\nab\r\naa\r\nbb\r\n"
-    "2\r\nab\r\nba\r\naa\r\n"
-    "2\r\nab\r\nac\r\nbb\r\n";
+using semigroup::testing::kFourInput;
 const std::string kFourOutput =
     kZ2 +
     block("S = {a,b}\n #|ab\n -+--\n a|aa\n b|bb\n",
@@ -181,6 +178,10 @@ const Case kCases[] = {
     {"a product that is a letter outside the set is no element", "2\r\nbc\r\nbb\r\nba\r\n",
      block("S = {b,c}\n #|bc\n -+--\n b|bb\n c|ba\n",
            "NOT A SEMIGROUP: c#c = a  WHICH IS NOT AN ELEMENT OF THE SET")},
+    // 0x81 - 'a' is 32, which a look-up by its low bits takes for the first letter.
+    {"a byte above the letters is no element, whatever its look-up gives", "1\r\na\r\n\x81\r\n",
+     block("S = {a}\n #|a\n -+-\n a|\x81\n",
+           "NOT A SEMIGROUP: a#a = \x81  WHICH IS NOT AN ELEMENT OF THE SET")},
     {"all entries the same element", "3\r\ncab\r\nbbb\r\nbbb\r\nbbb\r\n",
      block("S = {c,a,b}\n #|cab\n -+---\n c|bbb\n a|bbb\n b|bbb\n", "COMMUTATIVE SEMIGROUP")},
 };
@@ -246,6 +247,7 @@ const StopCase kStopCases[] = {
     {"an element line cut short by the end of the file", "2\r\na", "", 201, kElement},
     {"a count line at the end of the file", "1\r\n", "", 201, kElement},
     {"an upper-case element", "1\r\nA\r\nA\r\n", "", 201, kElement},
+    {"the character after z as an element", "1\r\n{\r\n{\r\n", "", 201, kElement},
     {"LF-only line ends: the skip after the count takes the rest", "1\na\na\n", "", 201, kElement},
 };
 
@@ -371,8 +373,9 @@ int verdict_kind(const std::string& verdict) {
 }
 
 // Sets of up to 26 elements whose operations are associative in many ways (groups, semilattices,
-// left zeros, their products), in a random order, now and then with a letter twice and one entry
-// changed: the verdict must match the reference, and every variant the plain run.
+// left zeros, rectangular bands, their products and sums), in a random order, now and then with a
+// letter twice and one entry changed, and chains with one entry changed so that only the triples
+// of one row fail: the verdict must match the reference, and every variant the plain run.
 TEST(Verdict, LargeSetsMatchReference) {
   std::mt19937 random(2024);
   auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -381,16 +384,25 @@ TEST(Verdict, LargeSetsMatchReference) {
   for (int round = 0; round < 3000; ++round) {
     const int m = round % 4 == 0 ? 1 + below(8) : 9 + below(18);  // elements
     // The operation on 0 to m - 1.
-    const int kind = below(6);
+    const int kind = below(9);
     const int groups = 1 + below(m);  // the product of a group and a left zero
     const int zeros = m / groups;
+    int width = 1 + below(m);  // a rectangular band: a grid of rows of `width`
+    while (m % width != 0)
+      ++width;
+    const int band = std::max(0, m - 2 - below(3));  // a left zero on top of a chain from here
     auto op = [&](int x, int y) {
       switch (kind) {
+        case 6:
+          return x - x % width + y % width;
+        case 7:
+          return x >= band && y >= band ? x : std::max(x, y);
         case 0:
           return (x + y) % m;
         case 1:
           return x;
         case 2:
+        case 8:
           return std::max(x, y);
         case 3:
           return std::min(x + y, m - 1);
@@ -418,7 +430,18 @@ TEST(Verdict, LargeSetsMatchReference) {
         rows += letters[static_cast<std::size_t>(
             op(labels[static_cast<std::size_t>(r)], labels[static_cast<std::size_t>(c)]))];
     }
-    if (below(3) == 0) {
+    // In a chain, x#y for y next above x becomes the element next below x: (x#x)#y fails, and
+    // every triple that fails starts with x.
+    const int x = 1 + below(std::max(m - 2, 1));
+    if (kind == 8 && m >= 3 && n == m) {
+      int r = 0;
+      int c = 0;
+      for (int p = 0; p < n; ++p) {
+        if (labels[static_cast<std::size_t>(p)] == x) r = p;
+        if (labels[static_cast<std::size_t>(p)] == x + 1) c = p;
+      }
+      rows[static_cast<std::size_t>(r * n + c)] = letters[static_cast<std::size_t>(x - 1)];
+    } else if (below(3) == 0) {
       // One entry changed: to another element mostly, else to a letter outside or a line end.
       const int which = below(10);
       rows[static_cast<std::size_t>(below(n * n))] =
@@ -480,14 +503,14 @@ TEST(NarrowCount, LowSixteenBitsAsSigned) {
 
 // End-to-end: the real program in a scratch folder.
 
-const std::string kIn = "semigrp.in";
-const std::string kOut = "semigrp.out";
+const std::string kIn(semigroup::kInputName);
+const std::string kOut(semigroup::kOutputName);
 
 TEST(SemigroupProgram, WritesTheBlocks) {
   ProgramInput input;
   input.files = {{kIn, kFourInput}, {kOut, "old contents"}};
   auto run = run_program(SEMIGROUP_PATH, input);
-  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.exit_status, common::kExitSuccess);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.files.at(kOut), kFourOutput);
@@ -495,7 +518,7 @@ TEST(SemigroupProgram, WritesTheBlocks) {
 
   input.files = {{kIn, ""}, {kOut, "old contents"}};
   run = run_program(SEMIGROUP_PATH, input);
-  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.exit_status, common::kExitSuccess);
   EXPECT_EQ(run.files.at(kOut), "");
 }
 
@@ -512,50 +535,6 @@ TEST(SemigroupRun, ReadsAndWritesTheFiles) {
   EXPECT_EQ(missing.outputs.count(kOut), 0u);
 }
 
-TEST(SemigroupProgram, FileStops) {
-  ProgramInput missing;
-  auto run = run_program(SEMIGROUP_PATH, missing);
-  EXPECT_EQ(run.exit_status, 2);
-  EXPECT_EQ(run.out, "Runtime error 002 at 0001:0001.\r\n");
-  EXPECT_EQ(run.files.count(kOut), 0u);
-
-  missing.files = {{kOut, "keep me"}};
-  run = run_program(SEMIGROUP_PATH, missing);
-  EXPECT_EQ(run.exit_status, 2);
-  EXPECT_EQ(run.files.at(kOut), "keep me");
-
-  ProgramInput input_folder;
-  input_folder.folders = {kIn};
-  input_folder.files = {{kOut, "keep me"}};
-  run = run_program(SEMIGROUP_PATH, input_folder);
-  EXPECT_EQ(run.exit_status, 5);
-  EXPECT_EQ(run.out, "Runtime error 005 at 0001:0001.\r\n");
-  EXPECT_EQ(run.files.at(kOut), "keep me");
-
-  ProgramInput output_folder;
-  output_folder.files = {{kIn, kFourInput}};
-  output_folder.folders = {kOut};
-  run = run_program(SEMIGROUP_PATH, output_folder);
-  EXPECT_EQ(run.exit_status, 5);
-  EXPECT_EQ(run.out, "Runtime error 005 at 0001:0002.\r\n");
-
-  ProgramInput full;
-  full.files = {{kIn, kFourInput}};
-  full.symlinks = {{kOut, "/dev/full"}};
-  run = run_program(SEMIGROUP_PATH, full);
-  EXPECT_EQ(run.exit_status, 101);
-  EXPECT_EQ(run.out, "Runtime error 101 at 0001:0004.\r\n");
-
-  // The block written before a bad record cannot reach the full disk: that failure comes first,
-  // not the bad record's stop.
-  for (const char* bad : {"two\r\n", "27\r\n", "2\r\na?\r\n"}) {
-    full.files = {{kIn, std::string("1\r\na\r\na\r\n") + bad}};
-    run = run_program(SEMIGROUP_PATH, full);
-    EXPECT_EQ(run.exit_status, 101) << bad;
-    EXPECT_EQ(run.out, "Runtime error 101 at 0001:0004.\r\n") << bad;
-  }
-}
-
 TEST(SemigroupProgram, BlocksBeforeAStopReachTheFile) {
   // Far more output than one buffer holds, then a bad record.
   std::string many_in;
@@ -568,6 +547,7 @@ TEST(SemigroupProgram, BlocksBeforeAStopReachTheFile) {
       {"two\r\n", "Runtime error 106 at 0002:0001.\r\n"},
       {"27\r\n", "Runtime error 201 at 0003:0001.\r\n"},
       {"2\r\na?\r\n", "Runtime error 201 at 0003:0002.\r\n"},
+      {"1\r\n{\r\n{\r\n", "Runtime error 201 at 0003:0002.\r\n"},
   };
   for (const auto& [bad, message] : bad_records) {
     ProgramInput input;

@@ -43,8 +43,12 @@ std::optional<std::string_view> find_unsafe_name(const TableDescription& table) 
 }
 
 std::string skip_warning(std::string_view table_name, std::string_view unsafe) {
-  return "table " + shown(table_name) + ": " + shown(unsafe) +
-         " is not a plain identifier; the table is skipped";
+  // A column of a table whose own name is plain has a plain name when it is that name, so an
+  // unsafe name equal to the table's is the table's own.
+  const std::string what = unsafe == table_name
+                               ? "table name " + shown(table_name)
+                               : "table " + shown(table_name) + ": " + shown(unsafe);
+  return what + " is not a plain identifier; the table is skipped";
 }
 
 std::string shown(std::string_view name) {

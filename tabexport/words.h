@@ -28,7 +28,7 @@ bool is_plain_identifier(std::string_view name);
 std::optional<std::string_view> find_unsafe_name(const TableDescription& table);
 
 // The warning for a table skipped because `unsafe`, its own name or a column's, is not a plain
-// identifier.
+// identifier: the table's name alone when it is the one, else the table and the column.
 std::string skip_warning(std::string_view table_name, std::string_view unsafe);
 
 // A name from the input as messages show it: quoted, and cut to its first MAX_SHOWN_NAME bytes,

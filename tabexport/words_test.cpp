@@ -70,13 +70,12 @@ TEST(UnsafeNames, WarningShowsLongNamesCut) {
   const std::string name65 = name64 + "Z";
   MemoryRun run =
       run_in_memory(name64 + " " + name65 + " T", "T " + name65 + " DATE #", std::nullopt);
-  EXPECT_EQ(run.warnings, (std::vector<std::string>{
-                              "table \"" + name64 + "\": \"" + name64 +
-                                  "\" is not a plain identifier; the table is skipped",
-                              "table \"" + name64 + "...\": \"" + name64 +
-                                  "...\" is not a plain identifier; the table is skipped",
-                              "table \"T\": \"" + name64 +
-                                  "...\" is not a plain identifier; the table is skipped"}));
+  EXPECT_EQ(
+      run.warnings,
+      (std::vector<std::string>{
+          "table name \"" + name64 + "\" is not a plain identifier; the table is skipped",
+          "table name \"" + name64 + "...\" is not a plain identifier; the table is skipped",
+          "table \"T\": \"" + name64 + "...\" is not a plain identifier; the table is skipped"}));
 }
 
 }  // namespace
