@@ -184,7 +184,7 @@ int run(common::Files& files) {
   calculate(*input, output, tables);
   input->close();
   output.close();
-  return 0;
+  return common::kExitSuccess;
 }
 
 }  // namespace arraycalc

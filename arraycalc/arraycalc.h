@@ -96,7 +96,7 @@ void calculate(common::Source& input, common::TextWriter& output, ArrayTables& t
 
 // The whole run: opens kInputName, creates kOutputName, answers every reference, closes both.
 // The answer file is created even when the input cannot be opened; the input's failure is then
-// the one that ends the run. Gives 0; failures that end the run are Stops.
+// the one that ends the run. Gives common::kExitSuccess; failures that end the run are Stops.
 int run(common::Files& files);
 
 }  // namespace arraycalc

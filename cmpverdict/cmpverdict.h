@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/line_reader.h"
+#include "common/stop.h"
 #include "common/stream.h"
 
 namespace cmpverdict {
@@ -14,7 +15,7 @@ inline constexpr std::string_view kNoDifferences = "FC: no differences encounter
 // The longest second line that is read; the rest of it is skipped.
 inline constexpr std::size_t MAX_REPORT_LINE = 255;
 
-inline constexpr int kExitSame = 0;
+inline constexpr int kExitSame = common::kExitSuccess;
 inline constexpr int kExitDifferent = 1;
 
 // Skips the report's first line, reads its second (at most MAX_REPORT_LINE characters) and gives

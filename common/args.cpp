@@ -4,6 +4,7 @@
 
 #include "common/file.h"
 #include "common/message.h"
+#include "common/stop.h"
 
 namespace common {
 
@@ -12,13 +13,13 @@ namespace {
 constexpr std::string_view kEndOfOptions = "--";
 
 // Writes the answer to --help or --version; a standard output that cannot take it is reported
-// on standard error, as "PROGRAM: write error: REASON", and ends the run with 1.
+// on standard error, as "PROGRAM: write error: REASON", and ends the run with kExitFailure.
 int answer(const ProgramInfo& info, std::string_view text) {
   if (int err = write_all(kStandardOutput, text)) {
     warn(info.name, {}, std::string("write error: ") + system_error_text(err));
-    return 1;
+    return kExitFailure;
   }
-  return 0;
+  return kExitSuccess;
 }
 
 // The argument is shown escaped, as input is in every message.

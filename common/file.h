@@ -1,6 +1,5 @@
-// File services with the error numbers of the run-time stop: open a file for reading, create one
-// for writing (replacing an existing file) or open one to replace later, read, write, empty,
-// start over, close.
+// File services with the error numbers of the run-time stop: open a file for reading, open one
+// for writing to replace later, read, write, empty, start over, close.
 //
 // Every operation gives 0 on success or an error number (see dos_error()); the callers decide
 // whether a failure is a run-time stop. This header knows no system: file_posix.cpp and
@@ -44,18 +43,8 @@ std::string system_error_text(int system_error);
 enum class FileOp { open, create, read, write, close };
 
 // Maps the system's number of a failed operation (errno on POSIX, GetLastError() on Windows) to
-// an error number, as dosbatch(7) lists them. On POSIX:
-//   ENOENT                          2 (3 when a folder on the path is missing)
-//   ENOTDIR, ENAMETOOLONG, ELOOP    3
-//   EMFILE, ENFILE                  4
-//   EACCES, EPERM, EROFS, EISDIR,
-//   ETXTBSY, EBUSY                  5
-//   EBADF                           6
-//   ENOMEM                          8
-//   ENOSPC, EDQUOT, EFBIG           101
-//   anything else                   5 on open and create, 30 on read, 29 on write and close
-// Windows gives 2 to 6 and 8 as they are, and 101 for its two numbers of a full disk.
-// `path` is the file's name, used to tell 2 from 3; it may be empty.
+// an error number: the table is dosbatch(7)'s, written out in each system's file (file_posix.cpp,
+// file_win32.cpp). `path` is the file's name, used to tell 2 from 3; it may be empty.
 int dos_error(int system_error, FileOp op, const std::string& path = {});
 // The error number of a failure that no system number settles: 5 on open and create, 30 on
 // read, 29 on write and close.
@@ -94,13 +83,11 @@ class File {
 
   // Opens `path` for reading. A folder is refused (5).
   static int open_read(const std::string& path, File* out);
-  // Creates `path` for writing, or empties it when it exists.
-  static int create(const std::string& path, File* out);
   // Opens `path` for writing at its beginning, creating it when it does not exist, and empties
   // nothing: cut() does that once every output of the run is open, so that a run that cannot
   // open one of them leaves the others as they were. A file that is one of `inputs`, the files an
   // output must never be, is closed again untouched: the result is then kErrorAccessDenied, with
-  // *same pointing at that input (*same is null otherwise). Failures are numbered as create()'s.
+  // *same pointing at that input (*same is null otherwise).
   static int open_output(const std::string& path, std::span<const NamedFile> inputs, File* out,
                          const NamedFile** same);
 
@@ -116,7 +103,6 @@ class File {
   int write(const char* data, std::size_t size);
   // Empties the file, which must be at its beginning (where open_output() leaves it), so that
   // what is written next replaces it. A device, a pipe or an empty file is left as it is.
-  // Failures are numbered as create()'s.
   int cut();
   // Goes back to the beginning of the file.
   int rewind();

@@ -56,6 +56,7 @@ bool parent_folder_exists(const std::string& path) {
 
 }  // namespace
 
+// The table of dosbatch(7).
 int dos_error(int system_error, FileOp op, const std::string& path) {
   switch (system_error) {
     case ENOENT:
@@ -101,16 +102,6 @@ int File::open_read(const std::string& path, File* out) {
     ::close(fd);
     return kErrorAccessDenied;
   }
-  *out = File(fd);
-  return 0;
-}
-
-int File::create(const std::string& path, File* out) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return dos_error(errno, FileOp::create, path);
   *out = File(fd);
   return 0;
 }

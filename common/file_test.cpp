@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "common/folder_files.h"
 #include "common/stop.h"
 #include "common/stream.h"
 #include "common/testing/expect_stop.h"
@@ -40,27 +42,31 @@ TEST_F(FileTest, OpenErrorNumbers) {
     int open_read;
     int create;
   } cases[] = {
-      {"plain", 0, 0},       {"missing", 2, 0}, {"nofolder/missing", 3, 3},
-      {"plain/below", 3, 3},  // a file where a folder should be
-      {"folder", 5, 5},       // a folder opened as a file
+      {"plain", 0, 0},
+      {"missing", common::kErrorFileNotFound, 0},
+      {"nofolder/missing", common::kErrorPathNotFound, common::kErrorPathNotFound},
+      {"plain/below", common::kErrorPathNotFound,
+       common::kErrorPathNotFound},  // a file where a folder should be
+      {"folder", common::kErrorAccessDenied,
+       common::kErrorAccessDenied},  // a folder opened as a file
   };
   for (const Case& c : cases) {
     File file;
     EXPECT_EQ(File::open_read(path(c.name), &file), c.open_read) << c.name;
-    File created;
-    EXPECT_EQ(File::create(path(c.name), &created), c.create) << c.name;
     File output;
     const common::NamedFile* same = nullptr;
     EXPECT_EQ(File::open_output(path(c.name), {}, &output, &same), c.create) << c.name;
     EXPECT_EQ(same, nullptr) << c.name;
   }
   File relative;
-  EXPECT_EQ(File::open_read("surely-not-here.txt", &relative), 2);
+  EXPECT_EQ(File::open_read("surely-not-here.txt", &relative), common::kErrorFileNotFound);
 }
 
-TEST_F(FileTest, CreateReplacesAnExistingFile) {
+TEST_F(FileTest, AnOutputCutReplacesAnExistingFile) {
   File file;
-  ASSERT_EQ(File::create(path("plain"), &file), 0);
+  const common::NamedFile* same = nullptr;
+  ASSERT_EQ(File::open_output(path("plain"), {}, &file, &same), 0);
+  ASSERT_EQ(file.cut(), 0);
   ASSERT_EQ(file.write("ab", 2), 0);
   ASSERT_EQ(file.close(), 0);
   std::ifstream in(path("plain"));
@@ -125,15 +131,14 @@ TEST_F(FileTest, OpenOutputNeverEmptiesAnInput) {
   EXPECT_EQ(kept.close(), 0);
   EXPECT_EQ(fs::file_size(dir_ / "other"), 2u);
 
-  try {
-    common::FileSink sink(path("soft"), inputs);
-    ADD_FAILURE() << "no stop for an output that is an input";
-  } catch (const common::Stop& stop) {
-    EXPECT_EQ(stop.code(), common::kErrorAccessDenied);
-    EXPECT_EQ(stop.place(), common::kPlaceCreate);
-    EXPECT_EQ(stop.file(), path("soft"));
-    EXPECT_EQ(stop.detail(), "is the same file as the input plain");
-  }
+  // The files of a run refuse it as their stop, naming both files.
+  common::FolderFiles files({}, {});
+  std::unique_ptr<common::Source> plain = files.open_input(path("plain"));
+  std::optional<common::Stop> stop;
+  EXPECT_TRUE(stops_with([&] { files.create_output(path("soft")); }, common::kErrorAccessDenied,
+                         common::kPlaceCreate, &stop));
+  EXPECT_EQ(stop->file(), path("soft"));
+  EXPECT_EQ(stop->detail(), "is the same file as the input " + path("plain"));
   EXPECT_EQ(fs::file_size(dir_ / "plain"), 4u);
 }
 
@@ -190,72 +195,14 @@ TEST_F(FileTest, FailingCloseIsReported) {
   EXPECT_EQ(stop->file(), "plain");
 }
 
-#ifndef _WIN32
-TEST_F(FileTest, FullDiskIsError101) {
-  fs::create_symlink("/dev/full", dir_ / "full");
-  common::FileSink sink(path("full"));
-  common::TextWriter out(sink);
-  out.put("line").end_line();
-  std::optional<common::Stop> stop;
-  EXPECT_TRUE(stops_with([&] { out.close(); }, common::kErrorDiskFull, common::kPlaceWrite, &stop));
-  EXPECT_EQ(stop->file(), path("full"));
-}
-#endif
-
 TEST_F(FileTest, StreamsStopNamingTheFile) {
   std::optional<common::Stop> stop;
-  EXPECT_TRUE(stops_with([&] { common::FileSource source(path("missing")); }, 2, common::kPlaceOpen,
-                         &stop));
+  EXPECT_TRUE(stops_with([&] { common::FileSource source(path("missing")); },
+                         common::kErrorFileNotFound, common::kPlaceOpen, &stop));
   EXPECT_EQ(stop->file(), path("missing"));
-  EXPECT_TRUE(stops_with([&] { common::FileSink sink(path("folder")); }, 5, common::kPlaceCreate));
+  common::FolderFiles files({}, {});
+  EXPECT_TRUE(stops_with([&] { files.create_output(path("folder")); }, common::kErrorAccessDenied,
+                         common::kPlaceCreate));
 }
-
-#ifndef _WIN32
-TEST(DosError, Mapping) {
-  using common::FileOp;
-  struct Case {
-    int errno_value;
-    FileOp op;
-    int expected;
-  } cases[] = {
-      {ENOTDIR, FileOp::open, 3},  {ENAMETOOLONG, FileOp::create, 3}, {ELOOP, FileOp::open, 3},
-      {EMFILE, FileOp::open, 4},   {EACCES, FileOp::open, 5},         {EPERM, FileOp::create, 5},
-      {EROFS, FileOp::create, 5},  {EISDIR, FileOp::read, 5},         {EBADF, FileOp::read, 6},
-      {ENOMEM, FileOp::read, 8},   {ENOSPC, FileOp::write, 101},      {EDQUOT, FileOp::close, 101},
-      {EFBIG, FileOp::write, 101}, {EIO, FileOp::read, 30},           {EIO, FileOp::write, 29},
-      {EIO, FileOp::close, 29},    {ENXIO, FileOp::open, 5},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(common::dos_error(c.errno_value, c.op), c.expected) << "errno " << c.errno_value;
-  }
-}
-#else
-TEST(DosError, Mapping) {
-  using common::FileOp;
-  struct Case {
-    int system_error;  // a number of GetLastError()
-    FileOp op;
-    int expected;
-  } cases[] = {
-      {2, FileOp::open, 2},       // ERROR_FILE_NOT_FOUND
-      {3, FileOp::create, 3},     // ERROR_PATH_NOT_FOUND
-      {206, FileOp::open, 3},     // ERROR_FILENAME_EXCED_RANGE
-      {4, FileOp::open, 4},       // ERROR_TOO_MANY_OPEN_FILES
-      {5, FileOp::create, 5},     // ERROR_ACCESS_DENIED
-      {32, FileOp::create, 5},    // ERROR_SHARING_VIOLATION
-      {19, FileOp::write, 5},     // ERROR_WRITE_PROTECT
-      {6, FileOp::close, 6},      // ERROR_INVALID_HANDLE
-      {8, FileOp::read, 8},       // ERROR_NOT_ENOUGH_MEMORY
-      {112, FileOp::write, 101},  // ERROR_DISK_FULL
-      {39, FileOp::close, 101},   // ERROR_HANDLE_DISK_FULL
-      {123, FileOp::open, 123},   // ERROR_INVALID_NAME, kept as the system's own
-      {123, FileOp::read, 30},   {1117, FileOp::open, 5},  // ERROR_IO_DEVICE
-      {1117, FileOp::read, 30},  {1117, FileOp::write, 29},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(common::dos_error(c.system_error, c.op), c.expected) << "error " << c.system_error;
-  }
-}
-#endif
 
 }  // namespace

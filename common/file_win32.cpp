@@ -120,6 +120,7 @@ std::string system_error_text(int system_error) {
   return std::string(text, n);
 }
 
+// The table of dosbatch(7).
 int dos_error(int system_error, FileOp op, const std::string&) {
   switch (system_error) {
     case ERROR_FILE_NOT_FOUND:
@@ -159,13 +160,6 @@ int File::open_read(const std::string& path, File* out) {
   // A folder cannot be opened this way: CreateFileA refuses it with error 5.
   int fd = -1;
   if (int err = open_handle(path, GENERIC_READ, OPEN_EXISTING, FileOp::open, &fd)) return err;
-  *out = File(fd);
-  return 0;
-}
-
-int File::create(const std::string& path, File* out) {
-  int fd = -1;
-  if (int err = open_handle(path, GENERIC_WRITE, CREATE_ALWAYS, FileOp::create, &fd)) return err;
   *out = File(fd);
   return 0;
 }

@@ -92,7 +92,7 @@ int write_runtime_stop(const Stop& stop, int fd) {
 
 int write_clear_stop(std::string_view program, const Stop& stop, int fd) {
   clear_stop_words(stop, [&](std::string_view words) { warn(program, stop.file(), words, fd); });
-  return 1;
+  return kExitFailure;
 }
 
 namespace {

@@ -11,6 +11,11 @@
 
 namespace common {
 
+// Exit statuses but the run-time stop's, which is its error number: a run that did its work, and
+// one that a clear stop ended.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+
 // Error numbers of the file services and of the run-time stop.
 inline constexpr int kErrorFileNotFound = 2;
 inline constexpr int kErrorPathNotFound = 3;

@@ -43,18 +43,6 @@ void FileSource::close() {
   if (int err = file_.close()) throw Stop(err, kPlaceClose, name_);
 }
 
-FileSink::FileSink(std::string path) : name_(std::move(path)) {
-  if (int err = File::create(name_, &file_)) throw Stop(err, kPlaceCreate, name_);
-}
-
-FileSink::FileSink(std::string path, std::span<const NamedFile> inputs) : name_(std::move(path)) {
-  const NamedFile* same = nullptr;
-  if (int err = File::open_output(name_, inputs, &file_, &same)) {
-    throw Stop(err, kPlaceCreate, name_, same ? "is the same file as the input " + same->name : "");
-  }
-  if (int err = file_.cut()) throw Stop(err, kPlaceCreate, name_);
-}
-
 FileSink::FileSink(File file, std::string name) : file_(std::move(file)), name_(std::move(name)) {}
 
 void FileSink::write(const char* data, std::size_t size) {

@@ -61,15 +61,10 @@ class FileSource : public Source {
   std::string name_;
 };
 
-// A file created for writing (an existing one is emptied); failures stop with the error number.
+// A file open for writing (see File::open_output()); failures stop with the error number.
 class FileSink : public Sink {
  public:
-  // Creates `path`; a failure is a Stop at kPlaceCreate naming the file.
-  explicit FileSink(std::string path);
-  // Creates `path` unless it is the same file as one of `inputs`, which is then left as it is:
-  // a Stop with kErrorAccessDenied at kPlaceCreate naming `path`, whose detail names the input.
-  FileSink(std::string path, std::span<const NamedFile> inputs);
-  // Writes an already created file; `name` names it in messages.
+  // `name` names the file in messages.
   FileSink(File file, std::string name);
   void write(const char* data, std::size_t size) override;
   void close() override;

@@ -75,7 +75,7 @@ TEST(TextWriter, LinesWrittenBeforeAStopReachTheSink) {
   try {
     TextWriter out(sink);
     out.put("done").end_line();
-    throw common::Stop(106, common::kPlaceReadInteger);
+    throw common::Stop(common::kErrorInvalidNumber, common::kPlaceReadInteger);
   } catch (const common::Stop&) {
   }
   EXPECT_EQ(sink.text(), "done\r\n");

@@ -56,30 +56,10 @@ check_cmpverdict() {
   [ "$status" -eq 1 ] && [ ! -s stdout ]
 }
 
-# The header and the pieces (the lines of each joined by a tab, sorted) are in
-# expected/pieces.txt; of the edge values, the 12 on the outline are 0, the other 24 lie in -5
-# to 5 without 0, and every inner edge has opposite values on its two sides, so all sum to 0.
 check_puzzlegen() {
   enter_scratch "$examples_dir"/puzzlegen/picture.txt
   printf 'picture.txt\n3\n' | "$(program puzzlegen)" > screen.txt || return 1
-  grep -qv $'\r$' puzzle.in && { echo "puzzlegen: a line of puzzle.in lacks its CR" >&2; return 1; }
-  tr -d '\r' < puzzle.in | awk -v edges=edges.txt '
-    NR == 1 { print; n = $1 * $1; height = $2; next }
-    {
-      line = (NR - 2) % (height + 2)
-      if (line < height) block = (line == 0 ? "" : block "\t") $0
-      else if (line == height) { print block; print > edges }
-      else if ($0 != "") bad = 1
-    }
-    END { if (bad || (NR - 1) != n * (height + 2)) exit 1 }' > listed.txt || return 1
-  { head -n 1 listed.txt; tail -n +2 listed.txt | LC_ALL=C sort; } > pieces.txt
-  same_as_expected pieces.txt || return 1
-  awk '{ for (i = 1; i <= 4; i++) { sum += $i; if ($i == 0) zero++
-                                     else if ($i < -5 || $i > 5) bad = 1 } }
-       END { exit !(NR == 9 && zero == 12 && sum == 0 && !bad) }' edges.txt || {
-    echo "puzzlegen: edge values do not fit a 3 x 3 puzzle" >&2
-    return 1
-  }
+  puzzle_fits puzzle.in
 }
 
 for name in "${programs[@]}"; do check "$name"; done

@@ -31,3 +31,32 @@ show() {
   printf -- '--- %s ---\n' "$1"
   tr -d '\r' < "$1"
 }
+
+# True when the puzzle file $1, written from the example picture with the size 3, holds the
+# header and the pieces of examples/puzzlegen/expected/pieces.txt (the lines of each piece joined
+# by a tab, sorted), every line with its CR, and edge values that fit: of the 36, the 12 on the
+# outline are 0, the other 24 lie in -5 to 5 without 0, and every inner edge has opposite values
+# on its two sides, so all sum to 0. It works in the current folder.
+puzzle_fits() {
+  grep -qv $'\r$' "$1" && { echo "puzzlegen: a line of $1 lacks its CR" >&2; return 1; }
+  tr -d '\r' < "$1" | awk -v edges=edges.txt '
+    NR == 1 { print; n = $1 * $1; height = $2; next }
+    {
+      line = (NR - 2) % (height + 2)
+      if (line < height) block = (line == 0 ? "" : block "\t") $0
+      else if (line == height) { print block; print > edges }
+      else if ($0 != "") bad = 1
+    }
+    END { if (bad || (NR - 1) != n * (height + 2)) exit 1 }' > listed.txt || return 1
+  { head -n 1 listed.txt; tail -n +2 listed.txt | LC_ALL=C sort; } > pieces.txt
+  if ! cmp -s "$examples_dir/puzzlegen/expected/pieces.txt" pieces.txt; then
+    echo "puzzlegen: the pieces of $1 differ from examples/puzzlegen/expected/pieces.txt" >&2
+    return 1
+  fi
+  awk '{ for (i = 1; i <= 4; i++) { sum += $i; if ($i == 0) zero++
+                                     else if ($i < -5 || $i > 5) bad = 1 } }
+       END { exit !(NR == 9 && zero == 12 && sum == 0 && !bad) }' edges.txt || {
+    echo "puzzlegen: edge values do not fit a 3 x 3 puzzle" >&2
+    return 1
+  }
+}

@@ -161,7 +161,7 @@ void shuffle_pieces(PieceGrid& grid, std::int16_t puzzle_size, Random& random);
 void write_puzzle(const Puzzle& puzzle, common::TextWriter& out);
 
 // The program's run (run.cpp): the dialogue at the console, then the picture it names cut into
-// the puzzle, which is written to kPuzzleFileName. Gives 0.
+// the puzzle, which is written to kPuzzleFileName. Gives common::kExitSuccess.
 int run(common::Files& files);
 
 }  // namespace puzzlegen

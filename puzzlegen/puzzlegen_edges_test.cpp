@@ -160,8 +160,8 @@ TEST(GenerateEdges, SizeElevenStopsAtColumnEleven) {
   ScriptedRandom random(draws);
   RecordingScreen screen;
   auto puzzle = new_puzzle();
-  EXPECT_TRUE(stops_with([&] { puzzlegen::generate_edges(puzzle->grid, 11, random, screen); }, 201,
-                         puzzlegen::kPlaceEdgeColumn));
+  EXPECT_TRUE(stops_with([&] { puzzlegen::generate_edges(puzzle->grid, 11, random, screen); },
+                         common::kErrorRange, puzzlegen::kPlaceEdgeColumn));
   EXPECT_TRUE(random.all_used());
   EXPECT_EQ(screen.screen.row(1), "Generating puzzle:  row 1    col 10");
 }

@@ -97,16 +97,16 @@ const CutCase kCutCases[] = {
     {"size above the width: each line whole in piece column 1", "ABC\r\nDEF\r\n", 5, kOk, {}, {3, 2, 0, 0}, {{1, 1, 3, 2, "ABC/DEF"}}},
     {"size above the width only", "AB\r\nCD\r\nEF\r\nGH\r\n", 3, kOk, {}, {2, 4, 0, 1}, {{1, 1, 2, 1, "AB"}, {1, 2, 2, 1, "CD"}, {1, 3, 2, 1, "EF"}, {1, 4, 2, 1, "GH"}}},
     {"negative size: everything in piece (1, 1)", "ABCD\r\nEFGH\r\nIJKL\r\n", -3, kOk, {}, {4, 3, -1, -1}, {{1, 1, 4, 3, "ABCD/EFGH/IJKL"}}},
-    {"size 0 divides by zero after measuring", "ABC\r\n", 0, 200, Place{0x0003, 0x0002}, {3, 1, 0, 0}, {}},
-    {"size 11: the eleventh column stops", std::string(11, 'x') + "\r\n", 11, 201, puzzlegen::kPlacePlaceColumn, {11, 1, 1, 0}, {}},
-    {"pieces wider than 25", std::string(26, 'x') + "\r\n", 1, 201, puzzlegen::kPlacePlaceCell, {26, 1, 26, 1}, {}},
-    {"pieces higher than 12", lines(13, "x"), 1, 201, puzzlegen::kPlacePlaceLine, {1, 13, 1, 13}, {}},
-    {"piece width 0 and a picture wider than 25", std::string(26, 'x') + "\r\n", 30, 201, puzzlegen::kPlacePlaceCell, {26, 1, 0, 0}, {}},
-    {"piece height 0 and a picture higher than 12", lines(13, "x"), 20, 201, puzzlegen::kPlacePlaceLine, {1, 13, 0, 0}, {}},
-    {"negative size and a picture higher than 12", lines(13, "x"), -1, 201, puzzlegen::kPlacePlaceLine, {1, 13, -1, -13}, {}},
-    {"left-over columns beyond piece column 10", std::string(21, 'x') + "\r\n", 10, 201, puzzlegen::kPlacePlaceColumn, {21, 1, 2, 0}, {}},
-    {"left-over lines beyond piece row 10", lines(21, "0123456789"), 10, 201, puzzlegen::kPlacePlaceRow, {10, 21, 1, 2}, {}},
-    {"size 10 and width 251", make_picture(251, 120), 10, 201, puzzlegen::kPlacePlaceColumn, {251, 120, 25, 12}, {}},
+    {"size 0 divides by zero after measuring", "ABC\r\n", 0, common::kErrorDivisionByZero, puzzlegen::kPlacePieceSize, {3, 1, 0, 0}, {}},
+    {"size 11: the eleventh column stops", std::string(11, 'x') + "\r\n", 11, common::kErrorRange, puzzlegen::kPlacePlaceColumn, {11, 1, 1, 0}, {}},
+    {"pieces wider than 25", std::string(26, 'x') + "\r\n", 1, common::kErrorRange, puzzlegen::kPlacePlaceCell, {26, 1, 26, 1}, {}},
+    {"pieces higher than 12", lines(13, "x"), 1, common::kErrorRange, puzzlegen::kPlacePlaceLine, {1, 13, 1, 13}, {}},
+    {"piece width 0 and a picture wider than 25", std::string(26, 'x') + "\r\n", 30, common::kErrorRange, puzzlegen::kPlacePlaceCell, {26, 1, 0, 0}, {}},
+    {"piece height 0 and a picture higher than 12", lines(13, "x"), 20, common::kErrorRange, puzzlegen::kPlacePlaceLine, {1, 13, 0, 0}, {}},
+    {"negative size and a picture higher than 12", lines(13, "x"), -1, common::kErrorRange, puzzlegen::kPlacePlaceLine, {1, 13, -1, -13}, {}},
+    {"left-over columns beyond piece column 10", std::string(21, 'x') + "\r\n", 10, common::kErrorRange, puzzlegen::kPlacePlaceColumn, {21, 1, 2, 0}, {}},
+    {"left-over lines beyond piece row 10", lines(21, "0123456789"), 10, common::kErrorRange, puzzlegen::kPlacePlaceRow, {10, 21, 1, 2}, {}},
+    {"size 10 and width 251", make_picture(251, 120), 10, common::kErrorRange, puzzlegen::kPlacePlaceColumn, {251, 120, 25, 12}, {}},
 };
 // clang-format on
 
@@ -178,8 +178,8 @@ TEST(MeasurePicture, LongLinesAndLineCount) {
   std::string too_many = lines(32768, "x");
   common::testing::MemorySource too_many_source(too_many);
   common::LineReader too_many_reader(too_many_source);
-  EXPECT_TRUE(stops_with([&] { puzzlegen::measure_picture(too_many_reader, *puzzle); }, 215,
-                         puzzlegen::kPlaceHeightCount));
+  EXPECT_TRUE(stops_with([&] { puzzlegen::measure_picture(too_many_reader, *puzzle); },
+                         common::kErrorOverflow, puzzlegen::kPlaceHeightCount));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -203,10 +203,13 @@ const DialogueCase kDialogueCases[] = {
     {"lowest 16-bit size", "p\r\n-32768\r\n", kOk, "p", -32768},
     {"no size before the end", "p\r\n", kOk, "p", 0},
     {"empty name", "\r\n7\r\n", kOk, "", 7},
-    {"a letter joined to the size", "p\r\n4x\r\n", 106, "p", 0, common::kPlaceReadInteger},
-    {"a word for the size", "p\r\nfour\r\n", 106, "p", 0, common::kPlaceReadInteger},
-    {"size beyond 16 bits", "p\r\n32768\r\n", 201, "p", 0, puzzlegen::kPlaceSize},
-    {"size beyond 32 bits", "p\r\n2147483648\r\n", 106, "p", 0, common::kPlaceReadInteger},
+    {"a letter joined to the size", "p\r\n4x\r\n", common::kErrorInvalidNumber, "p", 0,
+     common::kPlaceReadInteger},
+    {"a word for the size", "p\r\nfour\r\n", common::kErrorInvalidNumber, "p", 0,
+     common::kPlaceReadInteger},
+    {"size beyond 16 bits", "p\r\n32768\r\n", common::kErrorRange, "p", 0, puzzlegen::kPlaceSize},
+    {"size beyond 32 bits", "p\r\n2147483648\r\n", common::kErrorInvalidNumber, "p", 0,
+     common::kPlaceReadInteger},
 };
 
 TEST(RunDialogue, Table) {
@@ -275,8 +278,8 @@ TEST(ShufflePieces, ExchangesWholePiecesWithTheDrawnPositions) {
 TEST(ShufflePieces, DrawOutsideThePuzzleStops) {
   auto puzzle = new_puzzle();
   ScriptedRandom random({10});
-  EXPECT_TRUE(stops_with([&] { puzzlegen::shuffle_pieces(puzzle->grid, 2, random); }, 201,
-                         puzzlegen::kPlaceShuffleDraw));
+  EXPECT_TRUE(stops_with([&] { puzzlegen::shuffle_pieces(puzzle->grid, 2, random); },
+                         common::kErrorRange, puzzlegen::kPlaceShuffleDraw));
 }
 
 // Cuts `picture` with `size` (no edges, no shuffle) and writes the puzzle file.

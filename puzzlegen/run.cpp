@@ -34,7 +34,7 @@ int run(common::Files& files) {
   write_puzzle(*puzzle, puzzle_file);
   picture_file->close();
   puzzle_file.close();
-  return 0;
+  return common::kExitSuccess;
 }
 
 }  // namespace puzzlegen

@@ -244,7 +244,7 @@ int run(common::Files& files) {
   check_sets(*input, writer);
   input->close();
   writer.close();
-  return 0;
+  return common::kExitSuccess;
 }
 
 }  // namespace semigroup

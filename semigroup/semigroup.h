@@ -121,7 +121,8 @@ void check_sets(common::Source& in, common::TextWriter& out, RowVariant variant,
 // With the fastest variant this processor runs.
 void check_sets(common::Source& in, common::TextWriter& out);
 
-// The program's run: checks every set of kInputName into kOutputName and closes both. Gives 0.
+// The program's run: checks every set of kInputName into kOutputName and closes both. Gives
+// common::kExitSuccess.
 int run(common::Files& files);
 
 }  // namespace semigroup

@@ -49,7 +49,7 @@ inline constexpr std::int16_t kShownLengthAbove = 64;
 
 // Exit status of a run that reached its end: 0, or 1 when a table was skipped because a name in
 // it is not a plain identifier.
-inline constexpr int kExitNormal = 0;
+inline constexpr int kExitNormal = common::kExitSuccess;
 inline constexpr int kExitTableSkipped = 1;
 
 // A description with more than MAX_COLUMNS column entries.

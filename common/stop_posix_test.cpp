@@ -1,5 +1,3 @@
-#include "common/stop.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/stop.h"
 #include "common/testing/memory_files.h"
 #include "common/text_writer.h"
 
@@ -61,16 +60,19 @@ int runtime_stop(int fd) {
 
 TEST(Stop, ClearStopMessage) {
   using Result = std::pair<int, std::string>;
-  EXPECT_EQ(reported(Stop(2, common::kPlaceOpen, "arraymap.in"), clear_stop),
-            Result(1, "arraycalc: arraymap.in: file not found (error 2)\n"));
   EXPECT_EQ(
-      reported(Stop(201, Place{3, 1}, "arraymap.in", "dimension count 11 too large"), clear_stop),
-      Result(1, "arraycalc: arraymap.in: dimension count 11 too large\n"));
-  EXPECT_EQ(reported(Stop(101, common::kPlaceWrite), clear_stop),
+      reported(Stop(common::kErrorFileNotFound, common::kPlaceOpen, "arraymap.in"), clear_stop),
+      Result(1, "arraycalc: arraymap.in: file not found (error 2)\n"));
+  EXPECT_EQ(reported(Stop(common::kErrorRange, Place{3, 1}, "arraymap.in",
+                          "dimension count 11 too large"),
+                     clear_stop),
+            Result(1, "arraycalc: arraymap.in: dimension count 11 too large\n"));
+  EXPECT_EQ(reported(Stop(common::kErrorDiskFull, common::kPlaceWrite), clear_stop),
             Result(1, "arraycalc: disk full (error 101)\n"));
   // A detail that holds a NUL byte is shown whole.
-  EXPECT_EQ(reported(Stop(201, Place{3, 1}, "f", std::string("a\0b", 3)), clear_stop),
-            Result(1, std::string("arraycalc: f: a\0b\n", 18)));
+  EXPECT_EQ(
+      reported(Stop(common::kErrorRange, Place{3, 1}, "f", std::string("a\0b", 3)), clear_stop),
+      Result(1, std::string("arraycalc: f: a\0b\n", 18)));
 }
 
 TEST(Stop, RunningOutOfMemoryIsError8) {

@@ -1,5 +1,3 @@
-#include "common/stream.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +5,7 @@
 
 #include "common/file.h"
 #include "common/stop.h"
+#include "common/stream.h"
 #include "common/testing/expect_stop.h"
 #include "common/testing/scratch_folder.h"
 
@@ -19,7 +18,8 @@ using common::testing::stops_with;
 TEST(FileSink, AFailingCloseIsTheStop) {
   const common::testing::ScratchFolder dir("streamtest");
   common::File file;
-  ASSERT_EQ(common::File::create(dir.file("out"), &file), 0);
+  const common::NamedFile* same = nullptr;
+  ASSERT_EQ(common::File::open_output(dir.file("out"), {}, &file, &same), 0);
   const int fd = file.fd();
   common::FileSink sink(std::move(file), "out");
   ASSERT_EQ(::close(fd), 0);

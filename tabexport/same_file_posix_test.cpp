@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "common/stop.h"
 #include "common/testing/run_program.h"
 
 namespace {
@@ -48,7 +49,7 @@ TEST(SameFile, AnOutputThatIsAnInputOrTheOtherOutputIsRefusedBeforeAnythingIsEmp
       }
       (hard ? input.hard_links : input.symlinks)[c.output] = c.file;
       auto run = run_program(TABEXPORT_PATH, input);
-      EXPECT_EQ(run.exit_status, 1);
+      EXPECT_EQ(run.exit_status, common::kExitFailure);
       EXPECT_EQ(run.out, "");
       EXPECT_EQ(run.err, c.err);
       for (const auto& [name, content] : input.files)
@@ -67,7 +68,7 @@ TEST(SameFile, WithBothOutputsInputsTheFirstOutputIsNamed) {
     links["DISPATCH.OUT"] = "TABLES.IN";
     links["EXPORT.OUT"] = "DESCRIBE.IN";
     auto run = run_program(TABEXPORT_PATH, input);
-    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.exit_status, common::kExitFailure);
     EXPECT_EQ(run.err, "tabexport: DISPATCH.OUT: is the same file as the input TABLES.IN\n");
     for (const auto& [name, content] : input.files)
       EXPECT_EQ(run.files[name], content) << name;
@@ -96,7 +97,7 @@ TEST(SameFile, AnInputThatIsAnOutputIsRefusedWhenOpened) {
     input.files = c.files;
     input.symlinks = c.symlinks;
     auto run = run_program(TABEXPORT_PATH, input);
-    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.exit_status, common::kExitFailure);
     EXPECT_EQ(run.err, c.err);
     for (const auto& [name, content] : c.files)
       EXPECT_EQ(run.files[name], content) << name;

@@ -1,0 +1,406 @@
+#!/usr/bin/env bash
+# Runs the DOS programs in DOSBox and compares what each did with the bytes the Linux programs
+# give (the tables of examples/*/expected and of examples/windows/check_stops.sh): every example;
+# the stops of the file services: a missing file or folder, an output that is a folder, a full
+# disk (a FAT floppy image, with the bytes that fitted kept); the refusal of a puzzle file that
+# is the picture; an argument (64); puzzlegen's dialogue piped in, byte for byte with a fixed
+# clock (PUZFIXED.EXE); and the exit statuses as a batch file sees them (verdicts.bat). Each run
+# is one start of DOSBox (dos/dosbox_run.sh), with standard input always from a file, so that no
+# program waits for the keyboard.
+#
+#   BIN_DIR=build/dos bash examples/dos/check_dosbox.sh [GROUP]
+#
+# GROUP is one of examples, stops, full, batch, console, zip; all of them without it. DOSBox cannot redirect
+# standard error (2>), so what a program writes there goes to its screen and is not compared.
+# The files that a DOS program creates appear upper-case on the host; they are found whatever
+# their case.
+# The groups and the cases' preparations are called by name.
+# shellcheck disable=SC2317
+set -eu
+# shellcheck source=../lib.sh
+source "$(dirname "$0")/../lib.sh"
+dosbox_run=$examples_dir/../dos/dosbox_run.sh
+tools=$BIN_DIR/examples/dos  # the test builds: PUZFIXED.EXE, PROBE.EXE, FC.EXE
+here=$examples_dir/dos
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# The DOS file name of program $1: the second word of its line in the file `programs`, and .EXE.
+dos_name() {
+  awk -v name="$1" '$1 == name { print $2 ".EXE" }' "$examples_dir/../programs"
+}
+
+# The file in folder $1 named $2 whatever the case of its letters, or nothing.
+host_file() {
+  find "$1" -maxdepth 1 -iname "$2" -print -quit
+}
+
+# A fresh folder for one case, the drive C: of its run, with the named example files copied in;
+# a file given as EXAMPLE=NAME is copied in as NAME (a DOS name of 8.3 characters).
+folder_with() {
+  dir=$(mktemp -d -p "$work")
+  local f
+  for f in "$@"; do
+    if [ "${f#*=}" != "$f" ]; then cp "$examples_dir/${f%%=*}" "$dir/${f#*=}"
+    else cp "$examples_dir/$f" "$dir/"; fi
+  done
+}
+
+# A floppy image FLOPPY.IMG in the case's folder, 160 KiB of FAT with clusters of one sector,
+# holding the named example files and a filler that leaves $1 bytes free; the program then runs
+# on drive A:, from C:.
+floppy_with() {
+  local free=$1 f
+  shift
+  folder_with
+  mkfs.fat -C -s 1 "$dir/FLOPPY.IMG" 160 > /dev/null
+  for f in "$@"; do mcopy -i "$dir/FLOPPY.IMG" "$examples_dir/$f" "::$(basename "$f")"; done
+  local left
+  left=$(mdir -i "$dir/FLOPPY.IMG" :: | awk '/bytes free/ { gsub(/[^0-9]/, ""); print }')
+  head -c "$((left - free))" /dev/zero > "$work/filler"
+  mcopy -i "$dir/FLOPPY.IMG" "$work/filler" ::FILLER
+  floppy=yes
+}
+
+# compare_files FOLDER [FILE=...]: adds to $bad what differs of the files of FOLDER (see check).
+compare_files() {
+  local files=$1
+  shift
+  local expected file content example path
+  for expected in "$@"; do
+    file=${expected%%=*}
+    content=${expected#*=}
+    path=$(host_file "$files" "$file")
+    if [ -z "$content" ]; then
+      [ -z "$path" ] || bad="$bad $file exists;"
+    elif [ -z "$path" ]; then
+      bad="$bad $file is missing;"
+    elif [ "$content" = empty ]; then
+      [ ! -s "$path" ] || bad="$bad $file is not empty;"
+    elif [ "$content" = %puzzle ]; then
+      (cd "$files" && puzzle_fits "$path") || bad="$bad $file is no puzzle of the picture;"
+    elif [ "${content%:*}" != "$content" ]; then
+      example=${content#@}
+      head -c "${content##*:}" "$examples_dir/${example%:*}" | cmp -s - "$path" ||
+        bad="$bad $file differs;"
+    else
+      cmp -s "$examples_dir/${content#@}" "$path" || bad="$bad $file differs;"
+    fi
+  done
+}
+
+# compare_output STDOUT: adds to $bad when _OUT.TXT of the case's folder is not STDOUT (see check;
+# @/PATH is the bytes of the file PATH).
+compare_output() {
+  if [ "${1#@/}" != "$1" ]; then
+    cmp -s "${1#@}" "$dir/_OUT.TXT" || bad="$bad standard output differs;"
+  elif [ "${1#@}" != "$1" ]; then
+    cmp -s "$examples_dir/${1#@}" "$dir/_OUT.TXT" || bad="$bad standard output differs;"
+  else
+    printf '%s' "$1" | cmp -s - "$dir/_OUT.TXT" || bad="$bad standard output differs;"
+  fi
+}
+
+# compare_status STATUS: adds to $bad when the ERRORLEVEL in _STATUS.TXT of the case's folder is
+# not STATUS.
+compare_status() {
+  local file level=none
+  file=$(host_file "$dir" _STATUS.TXT)
+  if [ -n "$file" ]; then level=$(tr -d '\r\n ' < "$file"); fi
+  [ "$level" = "$1" ] || bad="$bad ERRORLEVEL $level, not $1;"
+}
+
+# compare_screen STDERR: adds to $bad when the lines on the screen, cleared before the program
+# ran and read back after it (PROBE SCREEN, in _SCREEN.TXT), are not the lines of STDERR: what a
+# program writes to standard error goes to the screen.
+compare_screen() {
+  local file
+  file=$(host_file "$dir" _SCREEN.TXT)
+  [ -n "$file" ] || { bad="$bad no screen;"; return 0; }
+  # The screen's lines without the cursor's, without CRs and without the blank lines at the end.
+  sed '$d' "$file" | tr -d '\r' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' > "$dir/_screen.txt"
+  printf '%s' "$1" | cmp -s - "$dir/_screen.txt" || bad="$bad the screen (standard error) differs;"
+}
+
+# The lines of a batch file that write the ERRORLEVEL of the command before them to file $1: a
+# chain of IF ERRORLEVEL tests, which hold for the number given or more, tells the exact one.
+level_lines() {
+  local level
+  for ((level = 255; level >= 0; level--)); do
+    printf 'IF ERRORLEVEL %d GOTO L%d\r\n' "$level" "$level"
+  done
+  for ((level = 255; level >= 0; level--)); do
+    printf ':L%d\r\nECHO %d> %s\r\nGOTO LEVEL\r\n' "$level" "$level" "$1"
+  done
+  printf ':LEVEL\r\n'
+}
+
+# Says whether case $1 went as expected ($bad empty), with the output it wrote when not.
+report() {
+  if [ -n "$bad" ]; then
+    echo "$1: FAILED:$bad" >&2
+    echo "--- standard output:" >&2
+    od -c "$dir/_OUT.TXT" | head -20 >&2
+    failures=$((failures + 1))
+  else
+    echo "$1: ok"
+  fi
+}
+
+# check NAME PROGRAM STDIN STATUS STDOUT STDERR [FILE=...]: makes the case's folder by prepare_NAME, runs
+# PROGRAM (a program of the file `programs`, or the file name of a test build in $tools) there with
+# STDIN as its standard input and the words of $args as its arguments, and compares the
+# ERRORLEVEL, standard output and the screen, where standard error goes (see compare_screen). A
+# STDIN or STDOUT of @EXAMPLE is the bytes of examples/EXAMPLE.
+# Each FILE=@EXAMPLE must hold the bytes of examples/EXAMPLE, FILE=@EXAMPLE:N its first N bytes,
+# FILE=empty must be empty, FILE= must not exist, FILE=%puzzle must be a puzzle of the example
+# picture (puzzle_fits); the files are those of the floppy when prepare_NAME made one.
+check() {
+  local name=$1 program=$2 stdin=$3 status=$4 out=$5 err=$6
+  shift 6
+  args='' floppy=''
+  "prepare_$name"
+  local exe
+  exe=$(dos_name "$program")
+  if [ -n "$exe" ]; then exe=$BIN_DIR/$exe; else exe=$tools/$program; fi
+  if ! cp "$exe" "$tools/PROBE.EXE" "$dir/"; then
+    echo "$name: FAILED: no $exe" >&2
+    failures=$((failures + 1))
+    return 0
+  fi
+  exe=$(basename "$exe")
+  if [ "${stdin#@}" != "$stdin" ]; then cp "$examples_dir/${stdin#@}" "$dir/_IN.TXT"
+  else printf '%s' "$stdin" > "$dir/_IN.TXT"; fi
+  {
+    if [ -n "$floppy" ]; then printf 'IMGMOUNT A C:\\FLOPPY.IMG -t floppy -fs fat\r\nA:\r\n'; fi
+    printf 'CLS\r\nC:\\%s%s < C:\\_IN.TXT > C:\\_OUT.TXT\r\n' "$exe" "${args:+ $args}"
+    level_lines 'C:\_STATUS.TXT'
+    printf 'C:\r\nPROBE SCREEN > _SCREEN.TXT\r\n'
+  } > "$dir/CASE.BAT"
+  bad=
+  if ! bash "$dosbox_run" "$dir" CASE.BAT > /dev/null; then
+    echo "$name: FAILED: DOSBox did not end" >&2
+    failures=$((failures + 1))
+    return 0
+  fi
+  local files=$dir
+  if [ -n "$floppy" ]; then
+    files=$dir/A
+    mkdir "$files"
+    mcopy -i "$dir/FLOPPY.IMG" -n '::*' "$files/"
+  fi
+  compare_status "$status"
+  compare_output "$out"
+  compare_screen "$err"
+  compare_files "$files" "$@"
+  report "$name"
+}
+
+crlf=$'\r\n'
+prompts=$'What is the puzzle file? \r\nWhat is the puzzle size? \r\n'
+answers=$'picture.txt\r\n3\r\n'
+
+group_examples() {
+  prepare_arraycalc_example() { folder_with arraycalc/arraymap.in; }
+  check arraycalc_example arraycalc "" 0 "" "" arraymap.out=@arraycalc/expected/arraymap.out
+  prepare_tabexport_example() {
+    folder_with tabexport/TABLES.IN tabexport/DESCRIBE.IN tabexport/DISPATCH.IN
+  }
+  check tabexport_example tabexport "" 0 "" "" DISPATCH.OUT=@tabexport/expected/DISPATCH.OUT \
+    EXPORT.OUT=@tabexport/expected/EXPORT.OUT
+  prepare_semigroup_example() { folder_with semigroup/semigrp.in; }
+  check semigroup_example semigroup "" 0 "" "" semigrp.out=@semigroup/expected/semigrp.out
+  prepare_cmpverdict_same() { folder_with; }
+  check cmpverdict_same cmpverdict @cmpverdict/same.txt 0 "" ""
+  prepare_cmpverdict_different() { folder_with; }
+  check cmpverdict_different cmpverdict @cmpverdict/different.txt 1 "" ""
+  prepare_puzzlegen_example() { folder_with puzzlegen/picture.txt; }
+  check puzzlegen_example puzzlegen "$answers" 0 "" "" puzzle.in=%puzzle
+  # A clock that stands still: the same screen and puzzle file as puzzlegen_fixed_clock on Linux.
+  prepare_puzzlegen_fixed_clock() { folder_with puzzlegen/picture.txt; }
+  check puzzlegen_fixed_clock PUZFIXED.EXE "$answers" 0 @dos/expected/fixed_clock_screen.txt "" \
+    puzzle.in=@dos/expected/fixed_clock_puzzle.in
+}
+
+group_stops() {
+  prepare_arraycalc_no_input() { folder_with; }
+  check arraycalc_no_input arraycalc "" 1 "" \
+    $'arraycalc: arraymap.in: file not found (error 2)\n' arraymap.out=empty
+  prepare_semigroup_no_input() { folder_with; }
+  check semigroup_no_input semigroup "" 2 "Runtime error 002 at 0001:0001.$crlf" "" semigrp.out=
+  # The folder named with DOS's separator: DOSBox says 2, file not found, for a path with "/".
+  prepare_puzzlegen_no_folder() { folder_with puzzlegen/picture.txt; }
+  check puzzlegen_no_folder puzzlegen $'nofolder\\picture.txt\r\n3\r\n' 3 \
+    "${prompts}Runtime error 003 at 0001:0001.$crlf" "" puzzle.in=
+
+  prepare_arraycalc_output_folder() { folder_with arraycalc/arraymap.in; mkdir "$dir/arraymap.out"; }
+  check arraycalc_output_folder arraycalc "" 1 "" \
+    $'arraycalc: arraymap.out: access denied (error 5)\n'
+  prepare_semigroup_output_folder() { folder_with semigroup/semigrp.in; mkdir "$dir/semigrp.out"; }
+  check semigroup_output_folder semigroup "" 5 "Runtime error 005 at 0001:0002.$crlf" ""
+  prepare_tabexport_output_folder() {
+    folder_with tabexport/TABLES.IN tabexport/DESCRIBE.IN tabexport/DISPATCH.IN
+    mkdir "$dir/EXPORT.OUT"
+  }
+  check tabexport_output_folder tabexport "" 1 "" \
+    $'tabexport: EXPORT.OUT: access denied (error 5)\n' DISPATCH.OUT=empty
+
+  # The picture named is the puzzle file, by its own name or by a path to it: it is refused, and
+  # left as it was.
+  prepare_puzzlegen_picture_is_output() { folder_with puzzlegen/picture.txt=PUZZLE.IN; }
+  check puzzlegen_picture_is_output puzzlegen $'puzzle.in\r\n3\r\n' 5 \
+    "${prompts}Runtime error 005 at 0001:0002.$crlf" "" puzzle.in=@puzzlegen/picture.txt
+  prepare_puzzlegen_picture_path_is_output() { folder_with puzzlegen/picture.txt=PUZZLE.IN; }
+  check puzzlegen_picture_path_is_output puzzlegen $'./puzzle.in\r\n3\r\n' 5 \
+    "${prompts}Runtime error 005 at 0001:0002.$crlf" "" puzzle.in=@puzzlegen/picture.txt
+
+  # An argument is refused before any file is touched.
+  prepare_arraycalc_argument() { folder_with arraycalc/arraymap.in; args=X; }
+  check arraycalc_argument arraycalc "" 64 "" \
+    "arraycalc: unexpected argument 'X' (the program takes none; see --help)"$'\n' arraymap.out=
+}
+
+group_full() {
+  prepare_arraycalc_full() { floppy_with 0 arraycalc/arraymap.in; }
+  check arraycalc_full arraycalc "" 1 "" $'arraycalc: arraymap.out: disk full (error 101)\n' \
+    arraymap.out=empty
+  prepare_semigroup_full() { floppy_with 0 semigroup/semigrp.in; }
+  check semigroup_full semigroup "" 101 "Runtime error 101 at 0001:0004.$crlf" "" semigrp.out=empty
+  prepare_puzzlegen_full() { floppy_with 0 puzzlegen/picture.txt; }
+  check puzzlegen_full puzzlegen "$answers" 101 @windows/expected/puzzlegen_full.out "" \
+    puzzle.in=empty
+  # Room for one cluster of the 633 bytes: DOS writes what fits and says nothing; the program
+  # stops with 101, and the bytes that fitted stay in the file.
+  prepare_semigroup_full_kept() { floppy_with 512 semigroup/semigrp.in; }
+  check semigroup_full_kept semigroup "" 101 "Runtime error 101 at 0001:0004.$crlf" "" \
+    semigrp.out=@semigroup/expected/semigrp.out:512
+}
+
+# console NAME KEYS OUTPUT STATUS STDOUT [FILE=...]: runs PUZFIXED.EXE in a folder holding the
+# example picture as P.TXT, with standard input the console and KEYS (with the escapes of
+# printf's %b: \033 Esc, \b Backspace, \r Enter, \003 Ctrl-C, \0 Ctrl-Break) put in the keyboard's buffer
+# before it starts (PROBE KEYS); its standard output is the screen when OUTPUT is "screen", and the
+# screen is then compared (PROBE SCREEN, in _OUT.TXT), or a file _OUT.TXT otherwise. Compares the
+# ERRORLEVEL, _OUT.TXT and the files as check does, and that INT 1Bh and INT 23h lead where they
+# led before the program ran.
+console() {
+  local name=$1 keys=$2 output=$3 status=$4 out=$5
+  shift 5
+  folder_with puzzlegen/picture.txt=P.TXT
+  cp "$tools/PUZFIXED.EXE" "$tools/PROBE.EXE" "$dir/"
+  printf '%b' "$keys" > "$dir/_KEYS.TXT"
+  {
+    printf 'PROBE VECTORS > _BEFORE.TXT\r\nPROBE KEYS _KEYS.TXT\r\n'
+    if [ "$output" = screen ]; then printf 'PUZFIXED\r\n'; else printf 'PUZFIXED > _OUT.TXT\r\n'; fi
+    level_lines _STATUS.TXT
+    if [ "$output" = screen ]; then printf 'PROBE SCREEN > _OUT.TXT\r\n'; fi
+    printf 'PROBE VECTORS > _AFTER.TXT\r\n'
+  } > "$dir/CONSOLE.BAT"
+  bad=
+  if ! bash "$dosbox_run" "$dir" CONSOLE.BAT > /dev/null; then
+    echo "$name: FAILED: DOSBox did not end" >&2
+    failures=$((failures + 1))
+    return 0
+  fi
+  compare_status "$status"
+  compare_output "$out"
+  cmp -s "$(host_file "$dir" _BEFORE.TXT)" "$(host_file "$dir" _AFTER.TXT)" ||
+    bad="$bad the break vectors are not put back;"
+  compare_files "$dir" "$@"
+  report "$name"
+}
+
+# puzzlegen at the console, its keys typed into the keyboard's buffer, which holds 15. With a
+# clock that stands still, its screen and puzzle file are those of the piped dialogue.
+group_console() {
+  local drawn=$work/drawn.txt typed=$work/typed.txt
+  # The answers typed with an Esc and a Backspace: the picture is P.TXT all the same.
+  { printf 'What is the puzzle file? Q\b \bP.TXX\b \bT\r\nWhat is the puzzle size? 3\r\n'
+    tail -n +3 "$here/expected/fixed_clock_screen.txt"; } > "$typed"
+  console console_editing 'Q\033P.TXX\bT\r3\r' file 0 "@$typed" \
+    puzzle.in=@dos/expected/fixed_clock_puzzle.in
+  # On the screen: the progress display's last state on the top line, the cursor below it.
+  { printf 'Generating puzzle:  row 3    col 3\r\n'
+    for _ in $(seq 2 25); do printf '\r\n'; done
+    printf 'cursor 1 2\r\n'; } > "$drawn"
+  console console_screen 'P.TXT\r3\r' screen 0 "@$drawn" \
+    puzzle.in=@dos/expected/fixed_clock_puzzle.in
+  # Ctrl-C, and the key that Ctrl-Break leaves: "^C" and a line end, and 255.
+  console console_ctrl_c 'P\003' file 255 $'What is the puzzle file? P^C\r\n' puzzle.in=
+  console console_ctrl_break 'P\0' file 255 $'What is the puzzle file? P^C\r\n' puzzle.in=
+  # A run-time stop at the console puts the break vectors back as well.
+  console console_stop 'NO.TXT\r3\r' file 2 \
+    $'What is the puzzle file? NO.TXT\r\nWhat is the puzzle size? 3\r\nRuntime error 002 at 0001:0001.\r\n' \
+    puzzle.in=
+}
+
+# verdicts.bat tests the ERRORLEVEL of cmpverdict on the two stored reports of FC, and of an
+# argument, and writes what it saw to VERDICTS.TXT.
+group_batch() {
+  folder_with dos/verdicts.bat=VERDICTS.BAT cmpverdict/same.txt=SAME.TXT \
+    cmpverdict/different.txt=DIFFER.TXT
+  cp "$BIN_DIR/$(dos_name cmpverdict)" "$dir/"
+  local seen=
+  if ! bash "$dosbox_run" "$dir" "VERDICTS.BAT $(dos_name cmpverdict)" > /dev/null; then
+    seen="no run"
+  elif [ -z "$(host_file "$dir" VERDICTS.TXT)" ]; then
+    seen="no VERDICTS.TXT"
+  else
+    seen=$(tr -d '\r' < "$(host_file "$dir" VERDICTS.TXT)")
+  fi
+  if [ "$seen" = "SAME.TXT 0, DIFFER.TXT 1, an argument 64" ]; then
+    echo "verdicts.bat: ok"
+  else
+    echo "verdicts.bat: FAILED: $seen" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+# The zip's batch files in DOSBox: in the tree that the zip packs (cmake --install), with FC.EXE,
+# the stand-in for DOS's FC, in EXAMPLES, CHECK.BAT runs every program on its example and says
+# what it found (its lines caught by COMMAND /C). Every name in the tree is 8.3 and upper-case,
+# and every text has DOS's line ends.
+group_zip() {
+  local tree=$work/zip
+  bad=
+  cmake --install "$BIN_DIR" --prefix "$tree" > /dev/null
+  local path
+  while IFS= read -r path; do
+    [[ "$(basename "$path")" =~ ^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$ ]] || bad="$bad $path is no 8.3 name;"
+  done < <(cd "$tree" && find . -mindepth 1 -printf '%P\n')
+  while IFS= read -r path; do
+    if grep -q $'[^\r]$' "$path" || ! grep -q $'\r$' "$path"; then
+      bad="$bad ${path#"$tree"/} lacks CR LF;"
+    fi
+  done < <(find "$tree" -name '*.TXT' -o -name '*.BAT')
+  cp "$tools/FC.EXE" "$tree/EXAMPLES/"
+  printf 'CD EXAMPLES\r\nCOMMAND /C CHECK > ..\\CHECK.TXT\r\nCD ..\r\n' > "$tree/_ZIP.BAT"
+  if ! bash "$dosbox_run" "$tree" _ZIP.BAT > /dev/null; then
+    bad="$bad DOSBox did not end;"
+  elif ! printf '%s\r\n' "arraycalc: ARRAYMAP.OUT is as expected" \
+      "tabexport: DISPATCH.OUT and EXPORT.OUT are as expected" \
+      "semigroup: SEMIGRP.OUT is as expected" \
+      "puzzlegen: PUZZLE.IN written, a 3 x 3 puzzle of PICTURE.TXT" \
+      "cmpverdict: SAME.TXT gives 0, DIFFER.TXT gives 1" | cmp -s - "$(host_file "$tree" CHECK.TXT)"; then
+    bad="$bad CHECK.BAT said otherwise:"$'\n'"$(cat "$(host_file "$tree" CHECK.TXT)")"
+  fi
+  local puzzle
+  puzzle=$(host_file "$tree/EXAMPLES/PUZZLGEN" PUZZLE.IN)
+  if [ -z "$puzzle" ]; then
+    bad="$bad no PUZZLE.IN;"
+  elif ! (cd "$tree/EXAMPLES/PUZZLGEN" && puzzle_fits "$puzzle"); then
+    bad="$bad PUZZLE.IN is no puzzle of the picture;"
+  fi
+  if [ -n "$bad" ]; then
+    echo "zip: FAILED:$bad" >&2
+    failures=$((failures + 1))
+  else
+    echo "zip: ok"
+  fi
+}
+
+groups=("$@")
+[ ${#groups[@]} -gt 0 ] || groups=(examples stops full batch console zip)
+for group in "${groups[@]}"; do "group_$group"; done
+exit "$((failures > 0))"
