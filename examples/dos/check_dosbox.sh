@@ -358,13 +358,14 @@ group_batch() {
 }
 
 # The zip's batch files in DOSBox: in the tree that the zip packs (cmake --install), with FC.EXE,
-# the stand-in for DOS's FC, in EXAMPLES, CHECK.BAT runs every program on its example and says
-# what it found (its lines caught by COMMAND /C). Every name in the tree is 8.3 and upper-case,
+# the stand-in for DOS's FC, on the PATH, CHECK.BAT runs every program on its example and says
+# what it found on the screen, which is read back. Every name in the tree is 8.3 and upper-case,
 # and every text has DOS's line ends.
 group_zip() {
   local tree=$work/zip
   bad=
   cmake --install "$BIN_DIR" --prefix "$tree" > /dev/null
+  [ "$(ls "$tree")" = DOSBATCH ] || bad="$bad the zip's one folder is not DOSBATCH;"
   local path
   while IFS= read -r path; do
     [[ "$(basename "$path")" =~ ^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$ ]] || bad="$bad $path is no 8.3 name;"
@@ -374,16 +375,22 @@ group_zip() {
       bad="$bad ${path#"$tree"/} lacks CR LF;"
     fi
   done < <(find "$tree" -name '*.TXT' -o -name '*.BAT')
+  # The zip's one folder, with the programs and README.TXT; FC.EXE on the PATH.
+  tree=$(dirname "$(find "$tree" -name README.TXT -print -quit)")
   cp "$tools/FC.EXE" "$tree/EXAMPLES/"
-  printf 'CD EXAMPLES\r\nCOMMAND /C CHECK > ..\\CHECK.TXT\r\nCD ..\r\n' > "$tree/_ZIP.BAT"
+  cp "$tools/PROBE.EXE" "$tree/"
+  printf '%s\r\n' "SET PATH=C:\\EXAMPLES;Z:\\" CLS 'CD EXAMPLES' 'CALL CHECK' 'CD ..' \
+    'PROBE SCREEN > _SCREEN.TXT' > "$tree/_ZIP.BAT"
+  dir=$tree
   if ! bash "$dosbox_run" "$tree" _ZIP.BAT > /dev/null; then
     bad="$bad DOSBox did not end;"
-  elif ! printf '%s\r\n' "arraycalc: ARRAYMAP.OUT is as expected" \
-      "tabexport: DISPATCH.OUT and EXPORT.OUT are as expected" \
-      "semigroup: SEMIGRP.OUT is as expected" \
-      "puzzlegen: PUZZLE.IN written, a 3 x 3 puzzle of PICTURE.TXT" \
-      "cmpverdict: SAME.TXT gives 0, DIFFER.TXT gives 1" | cmp -s - "$(host_file "$tree" CHECK.TXT)"; then
-    bad="$bad CHECK.BAT said otherwise:"$'\n'"$(cat "$(host_file "$tree" CHECK.TXT)")"
+  else
+    compare_screen "arraycalc: ARRAYMAP.OUT is as expected
+tabexport: DISPATCH.OUT and EXPORT.OUT are as expected
+semigroup: SEMIGRP.OUT is as expected
+puzzlegen: PUZZLE.IN written, a 3 x 3 puzzle of PICTURE.TXT
+cmpverdict: SAME.TXT gives 0, DIFFER.TXT gives 1
+"
   fi
   local puzzle
   puzzle=$(host_file "$tree/EXAMPLES/PUZZLGEN" PUZZLE.IN)
