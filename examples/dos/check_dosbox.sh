@@ -48,14 +48,17 @@ folder_with() {
 }
 
 # A floppy image FLOPPY.IMG in the case's folder, 160 KiB of FAT with clusters of one sector,
-# holding the named example files and a filler that leaves $1 bytes free; the program then runs
-# on drive A:, from C:.
+# holding the named example files (EXAMPLE=NAME as for folder_with) and a filler that leaves $1
+# bytes free; the program then runs on drive A:, from C:.
 floppy_with() {
   local free=$1 f
   shift
   folder_with
   mkfs.fat -C -s 1 "$dir/FLOPPY.IMG" 160 > /dev/null
-  for f in "$@"; do mcopy -i "$dir/FLOPPY.IMG" "$examples_dir/$f" "::$(basename "$f")"; done
+  for f in "$@"; do
+    if [ "${f#*=}" != "$f" ]; then mcopy -i "$dir/FLOPPY.IMG" "$examples_dir/${f%%=*}" "::${f#*=}"
+    else mcopy -i "$dir/FLOPPY.IMG" "$examples_dir/$f" "::$(basename "$f")"; fi
+  done
   local left
   left=$(mdir -i "$dir/FLOPPY.IMG" :: | awk '/bytes free/ { gsub(/[^0-9]/, ""); print }')
   head -c "$((left - free))" /dev/zero > "$work/filler"
@@ -91,9 +94,11 @@ compare_files() {
 }
 
 # compare_output STDOUT: adds to $bad when _OUT.TXT of the case's folder is not STDOUT (see check;
-# @/PATH is the bytes of the file PATH).
+# @/PATH is the bytes of the file PATH; * is any output).
 compare_output() {
-  if [ "${1#@/}" != "$1" ]; then
+  if [ "$1" = '*' ]; then
+    return 0
+  elif [ "${1#@/}" != "$1" ]; then
     cmp -s "${1#@}" "$dir/_OUT.TXT" || bad="$bad standard output differs;"
   elif [ "${1#@}" != "$1" ]; then
     cmp -s "$examples_dir/${1#@}" "$dir/_OUT.TXT" || bad="$bad standard output differs;"
@@ -216,7 +221,8 @@ group_examples() {
   prepare_cmpverdict_different() { folder_with; }
   check cmpverdict_different cmpverdict @cmpverdict/different.txt 1 "" ""
   prepare_puzzlegen_example() { folder_with puzzlegen/picture.txt; }
-  check puzzlegen_example puzzlegen "$answers" 0 "" "" puzzle.in=%puzzle
+  # Its screen, the progress display, changes with the shuffle.
+  check puzzlegen_example puzzlegen "$answers" 0 '*' "" puzzle.in=%puzzle
   # A clock that stands still: the same screen and puzzle file as puzzlegen_fixed_clock on Linux.
   prepare_puzzlegen_fixed_clock() { folder_with puzzlegen/picture.txt; }
   check puzzlegen_fixed_clock PUZFIXED.EXE "$answers" 0 @dos/expected/fixed_clock_screen.txt "" \
@@ -261,15 +267,19 @@ group_stops() {
     "arraycalc: unexpected argument 'X' (the program takes none; see --help)"$'\n' arraymap.out=
 }
 
+# A full disk. DOSBox's FAT takes the first sector of a new file on a full disk and says it is
+# written, and loses it: only an output of more than 512 bytes meets the full disk there, as it
+# would on DOS at its first byte. So arraycalc reads a longer input here (664 bytes of output),
+# and puzzlegen, with its clock fixed for the bytes of its screen, makes 6 x 6 pieces (607 bytes).
 group_full() {
-  prepare_arraycalc_full() { floppy_with 0 arraycalc/arraymap.in; }
+  prepare_arraycalc_full() { floppy_with 0 dos/long_arraymap.in=ARRAYMAP.IN; }
   check arraycalc_full arraycalc "" 1 "" $'arraycalc: arraymap.out: disk full (error 101)\n' \
     arraymap.out=empty
   prepare_semigroup_full() { floppy_with 0 semigroup/semigrp.in; }
   check semigroup_full semigroup "" 101 "Runtime error 101 at 0001:0004.$crlf" "" semigrp.out=empty
   prepare_puzzlegen_full() { floppy_with 0 puzzlegen/picture.txt; }
-  check puzzlegen_full puzzlegen "$answers" 101 @windows/expected/puzzlegen_full.out "" \
-    puzzle.in=empty
+  check puzzlegen_full PUZFIXED.EXE $'picture.txt\r\n6\r\n' 101 \
+    @dos/expected/fixed_clock_6_full.out "" puzzle.in=empty
   # Room for one cluster of the 633 bytes: DOS writes what fits and says nothing; the program
   # stops with 101, and the bytes that fitted stay in the file.
   prepare_semigroup_full_kept() { floppy_with 512 semigroup/semigrp.in; }
