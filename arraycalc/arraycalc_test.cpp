@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "arraycalc/testing/inputs.h"
 #include "common/stop.h"
 #include "common/stream.h"
 #include "common/testing/expect_stop.h"
@@ -22,13 +23,9 @@ using common::testing::ProgramInput;
 using common::testing::run_program;
 using common::testing::stops_with;
 
-// A at 1000, element size 2, dimensions 1..10 and 1..20; B at 0, element size 4, one dimension
-// -5..5.
-const std::string kDeclarations = "A 1000 2 2 1 10 1 20\nB 0 4 1 -5 5\n";
-
-std::string with_two_arrays(int reference_count, const std::string& references) {
-  return "2 " + std::to_string(reference_count) + "\n" + kDeclarations + references;
-}
+using arraycalc::testing::kDeclarations;
+using arraycalc::testing::with_input;
+using arraycalc::testing::with_two_arrays;
 
 // Ten arrays N0 to N9, N<i> at i*100 with element size 1 and one dimension 0..9.
 std::string ten_arrays() {
@@ -228,12 +225,6 @@ TEST(Calculate, StopsOnInputBeyondTheLimits) {
   }
 }
 
-ProgramInput with_input(const std::string& text) {
-  ProgramInput input;
-  input.files["arraymap.in"] = text;
-  return input;
-}
-
 TEST(ArraycalcProgram, Table) {
   for (const Case& c : kCases) {
     auto run = run_program(ARRAYCALC_PATH, with_input(c.input));
@@ -260,74 +251,6 @@ TEST(ArraycalcProgram, ReplacesAnExistingAnswerFile) {
   auto run = run_program(ARRAYCALC_PATH, input);
   EXPECT_EQ(run.exit_status, common::kExitSuccess);
   EXPECT_EQ(run.files["arraymap.out"], "A[] = 7\r\n");
-}
-
-TEST(ArraycalcProgram, FileFailures) {
-  using Files = std::map<std::string, std::string>;
-  const std::string text = with_two_arrays(1, "A 1 1\n");
-  struct Case {
-    const char* name;
-    ProgramInput input;
-    std::string err;
-    std::optional<Files> files;  // the regular files afterwards
-  };
-  auto with = [](ProgramInput input, auto change) {
-    change(input);
-    return input;
-  };
-  const Case cases[] = {
-      // Without the input the answer file is still created, empty.
-      {"no input", {}, "arraymap.in: file not found (error 2)", Files{{"arraymap.out", ""}}},
-      {"the input a folder", with({}, [](ProgramInput& in) { in.folders = {"arraymap.in"}; }),
-       "arraymap.in: access denied (error 5)", Files{{"arraymap.out", ""}}},
-      {"the answer file a folder",
-       with(with_input(text), [](ProgramInput& in) { in.folders = {"arraymap.out"}; }),
-       "arraymap.out: access denied (error 5)", Files{{"arraymap.in", text}}},
-      // The input's failure comes first.
-      {"no input, the answer file a folder",
-       with({}, [](ProgramInput& in) { in.folders = {"arraymap.out"}; }),
-       "arraymap.in: file not found (error 2)", Files{}},
-      {"the answer file on a full disk",
-       with(with_input(text),
-            [](ProgramInput& in) {
-              in.symlinks = {{"arraymap.out", "/dev/full"}};
-            }),
-       "arraymap.out: disk full (error 101)", std::nullopt},
-      // An answer file that is the input is refused before it is emptied.
-      {"the answer file a symbolic link to the input",
-       with(with_input(text),
-            [](ProgramInput& in) {
-              in.symlinks = {{"arraymap.out", "arraymap.in"}};
-            }),
-       "arraymap.out: is the same file as the input arraymap.in", std::nullopt},
-      {"the answer file a hard link to the input",
-       with(with_input(text),
-            [](ProgramInput& in) {
-              in.hard_links = {{"arraymap.out", "arraymap.in"}};
-            }),
-       "arraymap.out: is the same file as the input arraymap.in",
-       Files{{"arraymap.in", text}, {"arraymap.out", text}}},
-      // Creating the answer file through a link that leads nowhere makes the input, empty: a
-      // missing input is no output.
-      {"no input, the answer file a link to it",
-       with({},
-            [](ProgramInput& in) {
-              in.symlinks = {{"arraymap.out", "arraymap.in"}};
-            }),
-       "arraymap.in: file not found (error 2)", Files{{"arraymap.in", ""}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto run = run_program(ARRAYCALC_PATH, c.input);
-    EXPECT_EQ(run.exit_status, common::kExitFailure);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "arraycalc: " + c.err + "\n");
-    if (c.files) {
-      EXPECT_EQ(run.files, *c.files);
-    } else if (c.input.files.count("arraymap.in")) {
-      EXPECT_EQ(run.files["arraymap.in"], text);
-    }
-  }
 }
 
 TEST(ArraycalcProgram, Arguments) {

@@ -26,14 +26,6 @@ if(CMAKE_CROSSCOMPILING)
   add_custom_target(wine_prefix ALL DEPENDS ${WINE_PREFIX}/.made)
 endif()
 
-# The tests that cannot hold on Windows, left out of the Windows test runs (add_unit_test):
-# symbolic links (to /dev/full, say: the run-time library makes none; check_stops.sh of
-# examples/windows fills a real disk instead), and a folder as standard input, which Windows
-# does not open.
-set(UNIT_TEST_FILTER "-ArraycalcProgram.FileFailures:TabexportProgram.ClearStops:\
-SemigroupProgram.FileStops:CmpverdictProgram.UnreadableStandardInputIsARuntimeStop:\
-PuzzlegenProgram.RuntimeStops:SameFile.*")
-
 if(BUILD_TESTING AND NOT TARGET GTest::gtest)
   # Debian ships GoogleTest's source in /usr/src/googletest; its libraries are for the host.
   set(GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source folder")

@@ -102,21 +102,6 @@ TEST(CmpverdictProgram, ExitStatusAndSilence) {
   }
 }
 
-TEST(CmpverdictProgram, UnreadableStandardInputIsARuntimeStop) {
-  ProgramInput folder;
-  folder.folders = {"sub"};
-  folder.stdin_path = "sub";
-  auto run = run_program(CMPVERDICT_PATH, folder);
-  EXPECT_EQ(run.exit_status, common::kErrorAccessDenied);
-  EXPECT_EQ(run.out, "Runtime error 005 at 0001:0003.\r\n");
-
-  ProgramInput closed;
-  closed.stdin_closed = true;
-  run = run_program(CMPVERDICT_PATH, closed);
-  EXPECT_EQ(run.exit_status, common::kErrorInvalidHandle);
-  EXPECT_EQ(run.out, "Runtime error 006 at 0001:0003.\r\n");
-}
-
 TEST(CmpverdictProgram, Arguments) {
   ProgramInput input;
   input.stdin_data = "x\r\n" + kSame + "\r\n";

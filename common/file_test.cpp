@@ -195,19 +195,6 @@ TEST_F(FileTest, FailingCloseIsReported) {
   EXPECT_EQ(stop->file(), "plain");
 }
 
-#ifndef _WIN32
-TEST_F(FileTest, FullDiskIsError101) {
-  fs::create_symlink("/dev/full", dir_ / "full");
-  common::FolderFiles files({}, {});
-  std::unique_ptr<common::Sink> sink = files.create_output(path("full"));
-  common::TextWriter out(*sink);
-  out.put("line").end_line();
-  std::optional<common::Stop> stop;
-  EXPECT_TRUE(stops_with([&] { out.close(); }, common::kErrorDiskFull, common::kPlaceWrite, &stop));
-  EXPECT_EQ(stop->file(), path("full"));
-}
-#endif
-
 TEST_F(FileTest, StreamsStopNamingTheFile) {
   std::optional<common::Stop> stop;
   EXPECT_TRUE(stops_with([&] { common::FileSource source(path("missing")); },
@@ -217,66 +204,5 @@ TEST_F(FileTest, StreamsStopNamingTheFile) {
   EXPECT_TRUE(stops_with([&] { files.create_output(path("folder")); }, common::kErrorAccessDenied,
                          common::kPlaceCreate));
 }
-
-#ifndef _WIN32
-TEST(DosError, Mapping) {
-  using common::FileOp;
-  struct Case {
-    int errno_value;
-    FileOp op;
-    int expected;
-  } cases[] = {
-      {ENOTDIR, FileOp::open, common::kErrorPathNotFound},
-      {ENAMETOOLONG, FileOp::create, common::kErrorPathNotFound},
-      {ELOOP, FileOp::open, common::kErrorPathNotFound},
-      {EMFILE, FileOp::open, common::kErrorTooManyOpenFiles},
-      {EACCES, FileOp::open, common::kErrorAccessDenied},
-      {EPERM, FileOp::create, common::kErrorAccessDenied},
-      {EROFS, FileOp::create, common::kErrorAccessDenied},
-      {EISDIR, FileOp::read, common::kErrorAccessDenied},
-      {EBADF, FileOp::read, common::kErrorInvalidHandle},
-      {ENOMEM, FileOp::read, common::kErrorNotEnoughMemory},
-      {ENOSPC, FileOp::write, common::kErrorDiskFull},
-      {EDQUOT, FileOp::close, common::kErrorDiskFull},
-      {EFBIG, FileOp::write, common::kErrorDiskFull},
-      {EIO, FileOp::read, common::kErrorReadFault},
-      {EIO, FileOp::write, common::kErrorWriteFault},
-      {EIO, FileOp::close, common::kErrorWriteFault},
-      {ENXIO, FileOp::open, common::kErrorAccessDenied},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(common::dos_error(c.errno_value, c.op), c.expected) << "errno " << c.errno_value;
-  }
-}
-#else
-TEST(DosError, Mapping) {
-  using common::FileOp;
-  struct Case {
-    int system_error;  // a number of GetLastError()
-    FileOp op;
-    int expected;
-  } cases[] = {
-      {2, FileOp::open, common::kErrorFileNotFound},      // ERROR_FILE_NOT_FOUND
-      {3, FileOp::create, common::kErrorPathNotFound},    // ERROR_PATH_NOT_FOUND
-      {206, FileOp::open, common::kErrorPathNotFound},    // ERROR_FILENAME_EXCED_RANGE
-      {4, FileOp::open, common::kErrorTooManyOpenFiles},  // ERROR_TOO_MANY_OPEN_FILES
-      {5, FileOp::create, common::kErrorAccessDenied},    // ERROR_ACCESS_DENIED
-      {32, FileOp::create, common::kErrorAccessDenied},   // ERROR_SHARING_VIOLATION
-      {19, FileOp::write, common::kErrorAccessDenied},    // ERROR_WRITE_PROTECT
-      {6, FileOp::close, common::kErrorInvalidHandle},    // ERROR_INVALID_HANDLE
-      {8, FileOp::read, common::kErrorNotEnoughMemory},   // ERROR_NOT_ENOUGH_MEMORY
-      {112, FileOp::write, common::kErrorDiskFull},       // ERROR_DISK_FULL
-      {39, FileOp::close, common::kErrorDiskFull},        // ERROR_HANDLE_DISK_FULL
-      {123, FileOp::open, 123},  // ERROR_INVALID_NAME, kept as the system's own
-      {123, FileOp::read, common::kErrorReadFault},
-      {1117, FileOp::open, common::kErrorAccessDenied},  // ERROR_IO_DEVICE
-      {1117, FileOp::read, common::kErrorReadFault},
-      {1117, FileOp::write, common::kErrorWriteFault},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(common::dos_error(c.system_error, c.op), c.expected) << "error " << c.system_error;
-  }
-}
-#endif
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "common/testing/memory_files.h"
 #include "common/testing/run_program.h"
 #include "semigroup/rows.h"
+#include "semigroup/testing/four_sets.h"
 #include "semigroup/testing/reference.h"
 
 namespace {
@@ -63,7 +64,8 @@ Outcome run(const std::string& input, std::optional<semigroup::RowVariant> varia
 }
 
 const semigroup::RowVariant kVariants[] = {
-    semigroup::RowVariant::kPlain, semigroup::RowVariant::kSse41, semigroup::RowVariant::kAvx2};
+    semigroup::RowVariant::kPlain, semigroup::RowVariant::kSse41, semigroup::RowVariant::kAvx2,
+    semigroup::RowVariant::kAvx512};
 
 // The run by characters and plain loops; every variant that this processor runs, from whole
 // blocks and from blocks too small to hold a record, must give the same bytes and the same stop.
@@ -87,12 +89,7 @@ const std::string kZ2 = block(kZ2Table, "COMMUTATIVE SEMIGROUP");
 const std::string kOneA = block("S = {a}\n #|a\n -+-\n a|a\n", "COMMUTATIVE SEMIGROUP");
 const std::string kOneB = block("S = {b}\n #|b\n -+-\n b|b\n", "COMMUTATIVE SEMIGROUP");
 
-// The four verdicts, one set each.
-const std::string kFourInput =
-    "2\r\nab\r\nab\r\nba\r\n"
-    "2\r\nab\r\naa\r\nbb\r\n"
-    "2\r\nab\r\nba\r\naa\r\n"
-    "2\r\nab\r\nac\r\nbb\r\n";
+using semigroup::testing::kFourInput;
 const std::string kFourOutput =
     kZ2 +
     block("S = {a,b}\n #|ab\n -+--\n a|aa\n b|bb\n",
@@ -507,8 +504,8 @@ TEST(NarrowCount, LowSixteenBitsAsSigned) {
 
 // End-to-end: the real program in a scratch folder.
 
-const std::string kIn = "semigrp.in";
-const std::string kOut = "semigrp.out";
+const std::string kIn(semigroup::kInputName);
+const std::string kOut(semigroup::kOutputName);
 
 TEST(SemigroupProgram, WritesTheBlocks) {
   ProgramInput input;
@@ -537,50 +534,6 @@ TEST(SemigroupRun, ReadsAndWritesTheFiles) {
   EXPECT_TRUE(common::testing::stops_with([&] { semigroup::run(missing); },
                                           common::kErrorFileNotFound, common::kPlaceOpen));
   EXPECT_EQ(missing.outputs.count(kOut), 0u);
-}
-
-TEST(SemigroupProgram, FileStops) {
-  ProgramInput missing;
-  auto run = run_program(SEMIGROUP_PATH, missing);
-  EXPECT_EQ(run.exit_status, common::kErrorFileNotFound);
-  EXPECT_EQ(run.out, "Runtime error 002 at 0001:0001.\r\n");
-  EXPECT_EQ(run.files.count(kOut), 0u);
-
-  missing.files = {{kOut, "keep me"}};
-  run = run_program(SEMIGROUP_PATH, missing);
-  EXPECT_EQ(run.exit_status, common::kErrorFileNotFound);
-  EXPECT_EQ(run.files.at(kOut), "keep me");
-
-  ProgramInput input_folder;
-  input_folder.folders = {kIn};
-  input_folder.files = {{kOut, "keep me"}};
-  run = run_program(SEMIGROUP_PATH, input_folder);
-  EXPECT_EQ(run.exit_status, common::kErrorAccessDenied);
-  EXPECT_EQ(run.out, "Runtime error 005 at 0001:0001.\r\n");
-  EXPECT_EQ(run.files.at(kOut), "keep me");
-
-  ProgramInput output_folder;
-  output_folder.files = {{kIn, kFourInput}};
-  output_folder.folders = {kOut};
-  run = run_program(SEMIGROUP_PATH, output_folder);
-  EXPECT_EQ(run.exit_status, common::kErrorAccessDenied);
-  EXPECT_EQ(run.out, "Runtime error 005 at 0001:0002.\r\n");
-
-  ProgramInput full;
-  full.files = {{kIn, kFourInput}};
-  full.symlinks = {{kOut, "/dev/full"}};
-  run = run_program(SEMIGROUP_PATH, full);
-  EXPECT_EQ(run.exit_status, common::kErrorDiskFull);
-  EXPECT_EQ(run.out, "Runtime error 101 at 0001:0004.\r\n");
-
-  // The block written before a bad record cannot reach the full disk: that failure comes first,
-  // not the bad record's stop.
-  for (const char* bad : {"two\r\n", "27\r\n", "2\r\na?\r\n"}) {
-    full.files = {{kIn, std::string("1\r\na\r\na\r\n") + bad}};
-    run = run_program(SEMIGROUP_PATH, full);
-    EXPECT_EQ(run.exit_status, common::kErrorDiskFull) << bad;
-    EXPECT_EQ(run.out, "Runtime error 101 at 0001:0004.\r\n") << bad;
-  }
 }
 
 TEST(SemigroupProgram, BlocksBeforeAStopReachTheFile) {

@@ -15,6 +15,7 @@
 #include "common/testing/memory_files.h"
 #include "common/testing/run_program.h"
 #include "common/word_reader.h"
+#include "tabexport/testing/example.h"
 #include "tabexport/testing/runs.h"
 
 namespace {
@@ -26,17 +27,13 @@ using common::testing::stops_with;
 using tabexport::testing::MemoryRun;
 using tabexport::testing::run_in_memory;
 
-// The example run: two table names, two descriptions, the dump of one row of EMP.
-const std::string kTables = "EMP\r\nNOPE\r\n";
-const std::string kDescribe =
-    "DEPT\r\nDEPTNO NUMBER\r\nDNAME VARCHAR 14\r\n#\r\n"
-    "EMP\r\nENAME VARCHAR 10\r\nHIREDATE DATE\r\nSAL NUMBER\r\nREMARK VARCHAR 200\r\n#\r\n";
-const std::string kDispatchIn = "EMP\r\nSMITH\r\n17-DEC-80\r\n800\r\n<NULL>\r\n#\r\n";
-const std::string kDispatchOut =
-    "SELECT (CHAR) ENAME, (CHAR) HIREDATE, (NUM) SAL, (CHAR) REMARK FROM EMP;\r\n"
-    "<TABLE NOT FOUND>\r\n";
-const std::string kExport =
-    "EMP(4)(1)\r\nENAME \"SMITH\"\r\nHIREDATE \"17-DEC-80\"\r\nSAL \"800\"\r\nREMARK(200) \"\"\r\n";
+using tabexport::testing::columns;
+using tabexport::testing::example_files;
+using tabexport::testing::kDescribe;
+using tabexport::testing::kDispatchIn;
+using tabexport::testing::kDispatchOut;
+using tabexport::testing::kExport;
+using tabexport::testing::kTables;
 
 TEST(Tabexport, ExampleRun) {
   MemoryRun run = run_in_memory(kTables, kDescribe, kDispatchIn);
@@ -145,13 +142,6 @@ TEST(ReadColumns, LengthsNamesAndCount) {
 }
 
 // A description of `count` columns C1, C2, ... of type NUMBER.
-std::string columns(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i)
-    text += " C" + std::to_string(i) + " NUMBER";
-  return text;
-}
-
 TEST(ReadColumns, MoreThanMaxColumnsIsAStopAndKeepsFinishedLines) {
   MemoryRun full = run_in_memory("T", "T" + columns(100) + " #", std::nullopt);
   EXPECT_EQ(full.export_out, "T(100)(0)\r\n");
@@ -238,12 +228,6 @@ TEST(UnsafeNames, PlainIdentifiersPassAndUndescribedUnsafeNamesAreSkipped) {
 
 // End-to-end runs of the program in a scratch folder.
 
-ProgramInput example_files() {
-  ProgramInput input;
-  input.files = {{"TABLES.IN", kTables}, {"DESCRIBE.IN", kDescribe}, {"DISPATCH.IN", kDispatchIn}};
-  return input;
-}
-
 TEST(TabexportProgram, ExampleRunReplacesOldOutputs) {
   ProgramInput input = example_files();
   input.files["DISPATCH.OUT"] = std::string(10000, 'x');
@@ -258,101 +242,8 @@ TEST(TabexportProgram, ExampleRunReplacesOldOutputs) {
   EXPECT_EQ(run.files, expected);
 }
 
-TEST(TabexportProgram, ClearStops) {
-  struct Case {
-    const char* name;
-    ProgramInput input;
-    std::string err;
-    std::map<std::string, std::string> outputs;  // DISPATCH.OUT and EXPORT.OUT left behind
-  };
-  auto with = [](auto change) {
-    ProgramInput input = example_files();
-    change(input);
-    return input;
-  };
-  const Case cases[] = {
-      {"TABLES.IN missing",
-       with([](ProgramInput& in) { in.files.erase("TABLES.IN"); }),
-       "tabexport: TABLES.IN: file not found (error 2)\n",
-       {}},
-      {"DESCRIBE.IN missing",
-       with([](ProgramInput& in) { in.files.erase("DESCRIBE.IN"); }),
-       "tabexport: DESCRIBE.IN: file not found (error 2)\n",
-       {{"DISPATCH.OUT", ""}, {"EXPORT.OUT", ""}}},
-      {"DISPATCH.IN a folder",
-       with([](ProgramInput& in) {
-         in.files.erase("DISPATCH.IN");
-         in.folders = {"DISPATCH.IN"};
-       }),
-       "tabexport: DISPATCH.IN: access denied (error 5)\n",
-       {{"DISPATCH.OUT", kDispatchOut.substr(0, kDispatchOut.find('\n') + 1)}, {"EXPORT.OUT", ""}}},
-      {"DISPATCH.OUT on a full disk",
-       with([](ProgramInput& in) {
-         in.symlinks = {{"DISPATCH.OUT", "/dev/full"}};
-       }),
-       "tabexport: DISPATCH.OUT: disk full (error 101)\n",
-       {{"EXPORT.OUT", kExport}}},
-      {"EXPORT.OUT on a full disk",
-       with([](ProgramInput& in) {
-         in.symlinks = {{"EXPORT.OUT", "/dev/full"}};
-       }),
-       "tabexport: EXPORT.OUT: disk full (error 101)\n",
-       {{"DISPATCH.OUT", kDispatchOut}}},
-      // The lines of DISPATCH.OUT were written before the description with too many columns
-      // was read: their failure came first.
-      {"DISPATCH.OUT on a full disk, then too many columns",
-       with([](ProgramInput& in) {
-         in.files["TABLES.IN"] = "EMP BIG EMP";
-         in.files["DESCRIBE.IN"] = kDescribe + "BIG" + columns(101);
-         in.symlinks = {{"DISPATCH.OUT", "/dev/full"}};
-       }),
-       "tabexport: DISPATCH.OUT: disk full (error 101)\n",
-       {{"EXPORT.OUT", kExport}}},
-      {"too many columns",
-       with([](ProgramInput& in) {
-         in.files["TABLES.IN"] = "EMP BIG EMP";
-         in.files["DESCRIBE.IN"] = kDescribe + "BIG" + columns(101);
-       }),
-       "tabexport: DESCRIBE.IN: table \"BIG\" has more than 100 columns\n",
-       {{"DISPATCH.OUT", kDispatchOut.substr(0, kDispatchOut.find('\n') + 1)},
-        {"EXPORT.OUT", kExport}}},
-  };
-  for (const Case& c : cases) {
-    auto run = run_program(TABEXPORT_PATH, c.input);
-    EXPECT_EQ(run.exit_status, common::kExitFailure) << c.name;
-    EXPECT_EQ(run.out, "") << c.name;
-    EXPECT_EQ(run.err, c.err) << c.name;
-    std::map<std::string, std::string> outputs;
-    for (const char* name : {"DISPATCH.OUT", "EXPORT.OUT"}) {
-      if (auto file = run.files.find(name); file != run.files.end()) outputs.insert(*file);
-    }
-    EXPECT_EQ(outputs, c.outputs) << c.name;
-  }
-}
-
 // The export reads DISPATCH.IN once for the index and then goes back to each block: a dump that
 // cannot go back, a named pipe, is the read fault, with the lines finished before it.
-TEST(TabexportProgram, DumpThatCannotSeekIsAReadFault) {
-  ProgramInput input;
-  input.files = {{"TABLES.IN", "T\r\n"}, {"DESCRIBE.IN", "T\r\nC NUMBER\r\n#\r\n"}};
-  bool made = false;
-  input.prepare = [&](const std::string& dir) {
-    const std::string pipe = dir + "/DISPATCH.IN";
-    // The writer, started in the background, waits for the program to open the pipe; it gives
-    // up after a while if it never does.
-    const std::string make = "mkfifo '" + pipe + "'";
-    const std::string feed =
-        "timeout 60 sh -c \"printf 'T\\r\\n1\\r\\n#\\r\\n' > '" + pipe + "'\" &";
-    made = std::system(make.c_str()) == 0 && std::system(feed.c_str()) == 0;
-  };
-  auto run = run_program(TABEXPORT_PATH, input);
-  if (!made) GTEST_SKIP() << "no named pipe here";
-  EXPECT_EQ(run.exit_status, common::kExitFailure);
-  EXPECT_EQ(run.err, "tabexport: DISPATCH.IN: read fault (error 30)\n");
-  EXPECT_EQ(run.files["DISPATCH.OUT"], "SELECT (NUM) C FROM T;\r\n");
-  EXPECT_EQ(run.files["EXPORT.OUT"], "T(1)(1)\r\n");
-}
-
 TEST(TabexportProgram, EmptyTablesNeedNoDescription) {
   ProgramInput input;
   input.files = {{"TABLES.IN", "\r\n"}};

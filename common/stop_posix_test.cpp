@@ -1,5 +1,3 @@
-#include "common/stop.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/stop.h"
 #include "common/testing/memory_files.h"
 #include "common/text_writer.h"
 

@@ -1,9 +1,9 @@
-#include "common/testing/run_program.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <stdexcept>
+
+#include "common/testing/run_program.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "common/memory.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <functional>
 #include <new>
 #include <string>
+
+#include "common/memory.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "common/stream.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +5,7 @@
 
 #include "common/file.h"
 #include "common/stop.h"
+#include "common/stream.h"
 #include "common/testing/expect_stop.h"
 #include "common/testing/scratch_folder.h"
 

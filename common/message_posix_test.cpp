@@ -1,9 +1,9 @@
-#include "common/message.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
+
+#include "common/message.h"
 
 namespace {
 
