@@ -21,7 +21,6 @@ set -eu
 source "$(dirname "$0")/../lib.sh"
 dosbox_run=$examples_dir/../dos/dosbox_run.sh
 tools=$BIN_DIR/examples/dos  # the test builds: PUZFIXED.EXE, PROBE.EXE, FC.EXE
-here=$examples_dir/dos
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -287,25 +286,25 @@ group_full() {
     semigrp.out=@semigroup/expected/semigrp.out:512
 }
 
-# console NAME KEYS OUTPUT STATUS STDOUT [FILE=...]: runs PUZFIXED.EXE in a folder holding the
-# example picture as P.TXT, with standard input the console and KEYS (with the escapes of
-# printf's %b: \033 Esc, \b Backspace, \r Enter, \003 Ctrl-C, \0 Ctrl-Break) put in the keyboard's buffer
-# before it starts (PROBE KEYS); its standard output is the screen when OUTPUT is "screen", and the
-# screen is then compared (PROBE SCREEN, in _OUT.TXT), or a file _OUT.TXT otherwise. Compares the
-# ERRORLEVEL, _OUT.TXT and the files as check does, and that INT 1Bh and INT 23h lead where they
+# console NAME KEYS OUTPUT STATUS STDOUT SCREEN [FILE=...]: runs PUZFIXED.EXE in a folder holding
+# the example picture as P.TXT, with standard input the console and KEYS (with the escapes of
+# printf's %b: \033 Esc, \b Backspace, \r Enter, \003 Ctrl-C, \0 Ctrl-Break) put in the
+# keyboard's buffer before it starts (PROBE KEYS), on a screen cleared before. Standard output is
+# _OUT.TXT when OUTPUT is "file", the screen when it is "screen". Compares the ERRORLEVEL,
+# _OUT.TXT (with OUTPUT "file") and the files as check does, the screen read back after the run
+# with the lines of SCREEN and the cursor below them, and that INT 1Bh and INT 23h lead where they
 # led before the program ran.
 console() {
-  local name=$1 keys=$2 output=$3 status=$4 out=$5
-  shift 5
+  local name=$1 keys=$2 output=$3 status=$4 out=$5 screen=$6
+  shift 6
   folder_with puzzlegen/picture.txt=P.TXT
   cp "$tools/PUZFIXED.EXE" "$tools/PROBE.EXE" "$dir/"
   printf '%b' "$keys" > "$dir/_KEYS.TXT"
   {
-    printf 'PROBE VECTORS > _BEFORE.TXT\r\nPROBE KEYS _KEYS.TXT\r\n'
+    printf 'PROBE VECTORS > _BEFORE.TXT\r\nPROBE KEYS _KEYS.TXT\r\nCLS\r\n'
     if [ "$output" = screen ]; then printf 'PUZFIXED\r\n'; else printf 'PUZFIXED > _OUT.TXT\r\n'; fi
     level_lines _STATUS.TXT
-    if [ "$output" = screen ]; then printf 'PROBE SCREEN > _OUT.TXT\r\n'; fi
-    printf 'PROBE VECTORS > _AFTER.TXT\r\n'
+    printf 'PROBE SCREEN > _SCREEN.TXT\r\nPROBE VECTORS > _AFTER.TXT\r\n'
   } > "$dir/CONSOLE.BAT"
   bad=
   if ! bash "$dosbox_run" "$dir" CONSOLE.BAT > /dev/null; then
@@ -314,35 +313,37 @@ console() {
     return 0
   fi
   compare_status "$status"
-  compare_output "$out"
+  if [ "$output" = file ]; then compare_output "$out"; fi
+  compare_screen "$screen"
+  local cursor
+  cursor=$(tail -n 1 "$(host_file "$dir" _SCREEN.TXT)" | tr -d '\r')
+  [ "$cursor" = "cursor 1 $(($(printf '%s' "$screen" | grep -c '') + 1))" ] ||
+    bad="$bad the $cursor is not at the start of the line below;"
   cmp -s "$(host_file "$dir" _BEFORE.TXT)" "$(host_file "$dir" _AFTER.TXT)" ||
     bad="$bad the break vectors are not put back;"
   compare_files "$dir" "$@"
   report "$name"
 }
 
-# puzzlegen at the console, its keys typed into the keyboard's buffer, which holds 15. With a
-# clock that stands still, its screen and puzzle file are those of the piped dialogue.
+# puzzlegen at the console, its keys typed into the keyboard's buffer, which holds 15. The screen
+# is the console whatever standard output is; the run-time stop goes to standard output.
 group_console() {
-  local drawn=$work/drawn.txt typed=$work/typed.txt
-  # The answers typed with an Esc and a Backspace: the picture is P.TXT all the same.
-  { printf 'What is the puzzle file? Q\b \bP.TXX\b \bT\r\nWhat is the puzzle size? 3\r\n'
-    tail -n +3 "$here/expected/fixed_clock_screen.txt"; } > "$typed"
-  console console_editing 'Q\033P.TXX\bT\r3\r' file 0 "@$typed" \
+  local progress='Generating puzzle:  row 3    col 3'
+  # Typed answers, with an Esc and a Backspace, give the puzzle file of the piped dialogue (the
+  # clock is fixed); the screen ends with the progress display's last state.
+  console console_answers 'Q\033P.TXX\bT\r3\r' file 0 "" "$progress"$'\n' \
     puzzle.in=@dos/expected/fixed_clock_puzzle.in
-  # On the screen: the progress display's last state on the top line, the cursor below it.
-  { printf 'Generating puzzle:  row 3    col 3\r\n'
-    for _ in $(seq 2 25); do printf '\r\n'; done
-    printf 'cursor 1 2\r\n'; } > "$drawn"
-  console console_screen 'P.TXT\r3\r' screen 0 "@$drawn" \
+  console console_answers_on_screen 'P.TXT\r3\r' screen 0 "" "$progress"$'\n' \
     puzzle.in=@dos/expected/fixed_clock_puzzle.in
-  # Ctrl-C, and the key that Ctrl-Break leaves: "^C" and a line end, and 255.
-  console console_ctrl_c 'P\003' file 255 $'What is the puzzle file? P^C\r\n' puzzle.in=
-  console console_ctrl_break 'P\0' file 255 $'What is the puzzle file? P^C\r\n' puzzle.in=
-  # A run-time stop at the console puts the break vectors back as well.
-  console console_stop 'NO.TXT\r3\r' file 2 \
-    $'What is the puzzle file? NO.TXT\r\nWhat is the puzzle size? 3\r\nRuntime error 002 at 0001:0001.\r\n' \
+  # What the editing shows, and the break: Ctrl-C, and the key that Ctrl-Break leaves, write "^C"
+  # and a line end, and end with 255.
+  console console_ctrl_c 'Q\033P.TXX\bT\003' file 255 "" $'What is the puzzle file? P.TXT^C\n' \
     puzzle.in=
+  console console_ctrl_break 'P\0' file 255 "" $'What is the puzzle file? P^C\n' puzzle.in=
+  # A run-time stop after the screen is cleared: in the file, or on the screen.
+  console console_stop 'NO.TXT\r3\r' file 2 "Runtime error 002 at 0001:0001.$crlf" "" puzzle.in=
+  console console_stop_on_screen 'NO.TXT\r3\r' screen 2 "" \
+    $'Runtime error 002 at 0001:0001.\n' puzzle.in=
 }
 
 # verdicts.bat tests the ERRORLEVEL of cmpverdict on the two stored reports of FC, and of an
