@@ -1,5 +1,7 @@
 // What puzzlegen does with the terminal on the signals that end it, on the stops and resumptions of
-// job control and on a stack overflow, and its break with the answers piped in.
+// job control and on a stack overflow; its break with the answers piped in, and its screen in a
+// file that the file-size limit fills.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -16,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "common/stop.h"
+#include "common/testing/scratch_folder.h"
 #include "puzzlegen/platform.h"
 #include "puzzlegen/pty_run.h"
 
@@ -24,11 +28,13 @@ namespace {
 namespace fs = std::filesystem;
 using puzzlegen::testing::expect_dialogue;
 using puzzlegen::testing::JobControl;
+using puzzlegen::testing::kClear;
 using puzzlegen::testing::kFilePrompt;
 using puzzlegen::testing::kSizePrompt;
 using puzzlegen::testing::program_settings;
 using puzzlegen::testing::PtyRun;
 using puzzlegen::testing::same_settings;
+using puzzlegen::testing::ScreenEmulator;
 
 // Every signal the program can catch whose default action ends it, SIGINT (the break) aside, and
 // SIGXFSZ, which every program ignores (a write past the file-size limit is error 101).
@@ -81,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(EveryFatalSignal, PuzzlegenPtyFatalSignal,
                          });
 
 // A stop puts the terminal back while the program is stopped; back in the foreground it has its
-// own settings again and the dialogue goes on where it was.
+// own settings again, shows the prompt and the text typed so far again from the start of the
+// line, and the dialogue goes on where it was.
 TEST(PuzzlegenPty, StopAndResume) {
   struct Case {
     const char* name;
@@ -120,13 +127,16 @@ TEST(PuzzlegenPty, StopAndResume) {
       termios shell = run.before;
       shell.c_lflag &= ~static_cast<tcflag_t>(ECHO);
       run.set_settings(shell);
+      std::size_t stopped = run.output.size();
       if (c.via_background) {
         run.bg();
         ASSERT_EQ(run.wait_stop(), SIGTTIN);
         EXPECT_TRUE(same_settings(shell, run.settings())) << "left alone from the background";
+        EXPECT_EQ(run.output.size(), stopped) << "nothing written from the background";
       }
       run.fg();
       ASSERT_TRUE(run.wait_settings(program_settings));
+      EXPECT_TRUE(run.wait_for("\r" + kFilePrompt + "pi", stopped)) << "shown again";
     }
     std::size_t resumed = run.output.size();
     run.type("c.txt");
@@ -140,6 +150,40 @@ TEST(PuzzlegenPty, StopAndResume) {
     EXPECT_EQ(run.file("puzzle.in").substr(0, 7), "1 1 2\r\n");
     EXPECT_TRUE(same_settings(run.before, run.after));
   }
+}
+
+// The shell writes its lines while the program is stopped; after `fg` the dialogue's line is
+// shown again below them, edits applied, and the answer goes on from there.
+TEST(PuzzlegenPty, ResumedDialogueIsShownAgainBelowTheShell) {
+  PtyRun run("AB\r\n");
+  ASSERT_TRUE(run.wait_for(kFilePrompt));
+  run.type("pic.txt\r");
+  ASSERT_TRUE(run.wait_for(kSizePrompt));
+  run.type("12\x7f");
+  ASSERT_TRUE(run.wait_for(kSizePrompt + "12\b \b"));
+  run.type("\x1a");
+  ASSERT_EQ(run.wait_stop(), SIGTSTP);
+  run.shell_writes("\r\n[1]+  Stopped                 puzzlegen\r\n$ fg\r\npuzzlegen\r\n");
+  std::size_t stopped = run.output.size();
+  run.fg();
+  ASSERT_TRUE(run.wait_for("\r" + kSizePrompt + "1", stopped));
+  run.type("\r");
+  EXPECT_EQ(run.wait_exit(), 0);
+
+  ScreenEmulator dialogue;
+  dialogue.feed(run.output.substr(0, run.output.find(kClear)));
+  const char* rows[] = {"What is the puzzle file? pic.txt",
+                        "What is the puzzle size? 1",
+                        "[1]+  Stopped                 puzzlegen",
+                        "$ fg",
+                        "puzzlegen",
+                        "What is the puzzle size? 1",
+                        ""};
+  for (int row = 1; row <= 7; ++row)
+    EXPECT_EQ(dialogue.row(row), rows[row - 1]) << "row " << row;
+  EXPECT_EQ(dialogue.cursor_row(), 7);
+  EXPECT_EQ(run.file("puzzle.in").substr(0, 7), "1 1 2\r\n");
+  EXPECT_TRUE(same_settings(run.before, run.after));
 }
 
 // Without job control Ctrl-Z stops nothing: the program goes on with its own settings.
@@ -285,6 +329,57 @@ TEST(PuzzlegenPipe, InterruptWhileWaitingForTheAnswer) {
   EXPECT_FALSE(fs::exists(fs::path(pattern) / "puzzle.in"));
   std::error_code ignored;
   fs::remove_all(pattern, ignored);
+}
+
+// Runs puzzlegen in `folder` with `answers` piped in and its screen going to the file screen.txt
+// there, with every file it writes limited to `limit` bytes (RLIMIT_FSIZE): a disk that is full
+// from that byte on. Gives the exit status, or -1.
+int run_with_file_limit(const fs::path& folder, const std::string& answers, rlim_t limit) {
+  int to_program[2];
+  if (::pipe(to_program) != 0) return -1;
+  pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    int screen = ::open("screen.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (screen < 0 || ::dup2(screen, 1) < 0 || ::dup2(to_program[0], 0) < 0) ::_exit(126);
+    for (int fd : {screen, to_program[0], to_program[1]})
+      ::close(fd);
+    rlimit file_size{limit, limit};
+    if (::setrlimit(RLIMIT_FSIZE, &file_size) != 0) ::_exit(126);
+    char* argv[] = {const_cast<char*>(PUZZLEGEN_PATH), nullptr};
+    ::execv(argv[0], argv);
+    ::_exit(127);
+  }
+  ::close(to_program[0]);
+  bool sent = ::write(to_program[1], answers.data(), answers.size()) ==
+              static_cast<ssize_t>(answers.size());
+  ::close(to_program[1]);
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !sent) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The screen in a file on a disk that fills up at every byte of it in turn: each run ends with the
+// full-disk stop (whose line finds no room either) and the screen's bytes before that point, the
+// last line of the display included; the stop comes before the puzzle is written, so puzzle.in,
+// once created after the dialogue, stays empty.
+TEST(PuzzlegenFullDisk, EveryScreenWriteStopsTheRun) {
+  const std::string answers = "pic.txt\n2\n";
+  const std::string prompts = kFilePrompt + "\r\n" + kSizePrompt + "\r\n";
+  common::testing::ScratchFolder folder("puzzlegen_full");
+  common::testing::write_file(folder.path() / "pic.txt", "ABCD\r\nEFGH\r\n");
+  ASSERT_EQ(run_with_file_limit(folder.path(), answers, RLIM_INFINITY), 0);
+  const std::string screen = common::testing::read_file(folder.path() / "screen.txt");
+  ASSERT_EQ(screen.substr(0, prompts.size()), prompts);
+  for (std::size_t room = 0; room < screen.size(); ++room) {
+    SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
+    fs::remove(folder.path() / "puzzle.in");
+    EXPECT_EQ(run_with_file_limit(folder.path(), answers, room), common::kErrorDiskFull);
+    EXPECT_EQ(common::testing::read_file(folder.path() / "screen.txt"), screen.substr(0, room));
+    EXPECT_EQ(fs::exists(folder.path() / "puzzle.in"), room >= prompts.size());
+    EXPECT_EQ(common::testing::read_file(folder.path() / "puzzle.in"), "");
+  }
 }
 
 }  // namespace
