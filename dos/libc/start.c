@@ -13,6 +13,7 @@ void __register_frame_info(const void* begin, void* object);
 void _Exit(int status) __attribute__((noreturn));
 void dos_start(void) __attribute__((noreturn, used));
 void dos_run_exit_functions(void);
+void dos_mark_stack_bottom(void);
 
 extern char __bss_start[], __bss_end[];
 extern const char __eh_frame_start[];
@@ -79,6 +80,7 @@ static int split_command_line(void) {
 
 void dos_start(void) {
   memset(__bss_start, 0, (size_t)(__bss_end - __bss_start));
+  dos_mark_stack_bottom();
   /* Taken first: the command line shares its place in the prefix with the disk transfer area,
      which some of DOS's calls write. */
   int argc = split_command_line();

@@ -1,5 +1,5 @@
-/* The end of a program, the functions run at its end, and the one message the run-time library
-   writes itself (an abnormal end). */
+/* The end of a program, the functions run at its end, the mark at the bottom of the stack, and
+   the messages the run-time library writes itself (an abnormal end, a stack that ran over). */
 #include <stddef.h>
 #include <string.h>
 
@@ -10,9 +10,37 @@ void abort(void) __attribute__((noreturn));
 int __cxa_atexit(void (*function)(void*), void* argument, void* dso);
 void dos_run_exit_functions(void);
 
+void dos_mark_stack_bottom(void);
+
 void* __dso_handle = &__dso_handle;
 
+/* The stack grows down towards the heap: a mark in its lowest bytes, set at the start, is found
+   changed at the end when the stack ran over into the heap below it. */
+extern unsigned long __heap_end[];
+static const unsigned long kStackMark = 0x5AA5C33CUL;
+enum { kMarkWords = 4 };
+
+void dos_mark_stack_bottom(void) {
+  for (int i = 0; i < kMarkWords; ++i)
+    __heap_end[i] = kStackMark;
+}
+
+static int stack_ran_over(void) {
+  for (int i = 0; i < kMarkWords; ++i) {
+    if (__heap_end[i] != kStackMark) return 1;
+  }
+  return 0;
+}
+
+static void write_error(const char* text);
+
+/* A program whose stack ran over may have changed anything in its heap, and what it wrote is not
+   to be trusted: its end says so, with the status of an abnormal end. */
 void _Exit(int status) {
+  if (stack_ran_over()) {
+    write_error("Stack overflow\r\n");
+    status = 3;
+  }
   for (;;) {
     struct dos_registers r = {0};
     r.ax = (unsigned short)(0x4C00 | (status & 0xFF));
