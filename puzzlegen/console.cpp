@@ -26,7 +26,7 @@ using common::kLineEnd;
 
 void StandardOutput::write(const char* data, std::size_t size) {
   if (int err = common::write_all(common::kStandardOutput, data, size)) {
-    throw common::Stop(common::dos_error(err, common::FileOp::write), common::kPlaceWrite,
+    throw common::Stop(common::dos_error(err, common::FileOp::kWrite), common::kPlaceWrite,
                        "standard output");
   }
 }

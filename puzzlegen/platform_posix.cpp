@@ -230,7 +230,7 @@ std::size_t StandardInput::read(char* buf, std::size_t cap) {
   do {
     n = ::read(STDIN_FILENO, buf, cap);
   } while (n < 0 && errno == EINTR);
-  if (n < 0) stop_on_errno(common::FileOp::read, "standard input", common::kPlaceRead);
+  if (n < 0) stop_on_errno(common::FileOp::kRead, "standard input", common::kPlaceRead);
   return static_cast<std::size_t>(n);
 }
 
