@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!reference.out.empty() && !reference.out.ends_with(kBlockEnd)) std::abort();
 
   for (semigroup::RowVariant variant :
-       {semigroup::RowVariant::kPlain, semigroup::RowVariant::kSse41,
-        semigroup::RowVariant::kAvx2}) {
+       {semigroup::RowVariant::kPlain, semigroup::RowVariant::kSse41, semigroup::RowVariant::kAvx2,
+        semigroup::RowVariant::kAvx512}) {
     if (!semigroup::runs_here(variant)) continue;
     for (std::size_t block : {semigroup::kInputBlock, std::size_t{61}}) {
       const Outcome outcome = run(input, variant, block);

@@ -36,9 +36,14 @@ bool runs_here(RowVariant variant) {
       return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1");
     case RowVariant::kAvx2:
       return __builtin_cpu_supports("avx2") && runs_here(RowVariant::kSse41);
+    case RowVariant::kAvx512:
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+             runs_here(RowVariant::kAvx2);
 #else
     case RowVariant::kSse41:
     case RowVariant::kAvx2:
+    case RowVariant::kAvx512:
       return false;
 #endif
   }
@@ -46,7 +51,8 @@ bool runs_here(RowVariant variant) {
 }
 
 RowVariant fastest_variant() {
-  static const RowVariant fastest = runs_here(RowVariant::kAvx2)    ? RowVariant::kAvx2
+  static const RowVariant fastest = runs_here(RowVariant::kAvx512)  ? RowVariant::kAvx512
+                                    : runs_here(RowVariant::kAvx2)  ? RowVariant::kAvx2
                                     : runs_here(RowVariant::kSse41) ? RowVariant::kSse41
                                                                     : RowVariant::kPlain;
   return fastest;
@@ -60,6 +66,8 @@ void judge(const PositionTable& table, RowVariant variant, Witness& witness) {
       return vector_rows::judge_sse41(table, witness);
     case RowVariant::kAvx2:
       return vector_rows::judge_avx2(table, witness);
+    case RowVariant::kAvx512:
+      return vector_rows::judge_avx512(table, witness);
 #endif
     default:
       witness = judge_plain(table);

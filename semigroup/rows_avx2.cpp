@@ -20,6 +20,8 @@ __attribute__((target("avx2"))) inline __m256i twice(const std::uint8_t* half) {
   return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(half)));
 }
 
+}  // namespace
+
 // Closure by rows: each entry looked up in the table of first positions, where a letter that is
 // no element gives 0, and a byte that is no letter is no element whatever the look-up gives.
 __attribute__((target("avx2"))) bool closure32(const PositionTable& table, Positions& pos,
@@ -72,6 +74,8 @@ __attribute__((target("avx2"))) bool closure32(const PositionTable& table, Posit
   return true;
 }
 
+namespace {
+
 // The 32 positions of a row of y as the indexes of two shuffles, one of each half of the row of
 // x: an index with bit 7 set gives 0, so the two results are joined by an or.
 __attribute__((target("avx2"))) inline void split(const std::uint8_t* row, __m256i& from_low,
@@ -99,6 +103,8 @@ __attribute__((target("avx2"))) inline std::uint32_t matches32(const Positions& 
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(load32(pos[pos[i][j]]), x_yz)));
 }
 
+}  // namespace
+
 // Over the rows of each column in turn: a column's split row is made once.
 __attribute__((target("avx2"))) bool pairs_hold32(const Positions& pos, std::uint32_t rows,
                                                   std::uint32_t columns) {
@@ -117,6 +123,8 @@ __attribute__((target("avx2"))) bool pairs_hold32(const Positions& pos, std::uin
   }
   return true;
 }
+
+namespace {
 
 // Every pair of a row of N positions at once, without a branch; a row with a failure is gone over
 // again for its first pair. The row of x#y is found at 8 times 4 times its position, which the
@@ -202,6 +210,8 @@ __attribute__((target("avx2"))) void transpose_lanes(const __m256i* in, __m256i*
   }
 }
 
+}  // namespace
+
 // Row by row against the columns, which the transpose of the two blocks of 16 rows gives: the
 // first row with a difference holds the first pair, as each pair below the diagonal has its
 // mirror image in an earlier row.
@@ -228,6 +238,8 @@ __attribute__((target("avx2"))) int first_asymmetric_pair32(const Positions& pos
   }
   return -1;
 }
+
+namespace {
 
 constexpr RowKernels kRows32For16{closure32, pairs_hold16, first_failing_pair16,
                                   first_asymmetric_pair};

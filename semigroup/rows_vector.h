@@ -56,9 +56,15 @@ void judge_by_rows(const PositionTable& table, const RowKernels& kernels, Witnes
 // The variants: each must run on this processor.
 void judge_sse41(const PositionTable& table, Witness& witness);
 void judge_avx2(const PositionTable& table, Witness& witness);
+void judge_avx512(const PositionTable& table, Witness& witness);
 
 // The SSE4.1 kernels for sets of up to 16 elements, which the AVX2 variant takes too.
 bool pairs_hold16(const Positions& pos, std::uint32_t rows, std::uint32_t columns);
 int first_failing_pair16(const Positions& pos, int n);
+
+// The AVX2 kernels that the AVX-512 variant takes too.
+bool closure32(const PositionTable& table, Positions& pos, Witness& witness);
+bool pairs_hold32(const Positions& pos, std::uint32_t rows, std::uint32_t columns);
+int first_asymmetric_pair32(const Positions& pos, int n);
 
 }  // namespace semigroup::vector_rows

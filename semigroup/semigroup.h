@@ -102,8 +102,10 @@ inline constexpr std::size_t MAX_VERDICT_BYTES =
 char* format_verdict(char* at, const Witness& witness, const unsigned char* elements);
 
 // How the tests run: the plain loops above, or by whole rows (rows.h) with 16-byte shuffles
-// (SSSE3 and SSE4.1) or 32-byte ones (AVX2; sets of up to 16 elements take the 16-byte rows).
-enum class RowVariant { kPlain, kSse41, kAvx2 };
+// (SSSE3 and SSE4.1), 32-byte ones (AVX2; sets of up to 16 elements take the 16-byte rows) or,
+// for the pairs of sets of more than 16 elements, 32-byte permutations (AVX-512 with its byte
+// instructions; the rest as with AVX2).
+enum class RowVariant { kPlain, kSse41, kAvx2, kAvx512 };
 
 // The input is read in blocks of this many bytes.
 inline constexpr std::size_t kInputBlock = std::size_t{1} << 20;

@@ -64,7 +64,8 @@ Outcome run(const std::string& input, std::optional<semigroup::RowVariant> varia
 }
 
 const semigroup::RowVariant kVariants[] = {
-    semigroup::RowVariant::kPlain, semigroup::RowVariant::kSse41, semigroup::RowVariant::kAvx2};
+    semigroup::RowVariant::kPlain, semigroup::RowVariant::kSse41, semigroup::RowVariant::kAvx2,
+    semigroup::RowVariant::kAvx512};
 
 // The run by characters and plain loops; every variant that this processor runs, from whole
 // blocks and from blocks too small to hold a record, must give the same bytes and the same stop.
