@@ -28,7 +28,7 @@ namespace {
 // Other programs may read, write, rename and delete a file while it is open here, as on POSIX.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // The most one ReadFile or WriteFile is asked to move.
-constexpr std::size_t kMostPerCall = std::size_t{1} << 30;
+constexpr std::size_t MAX_PER_CALL = std::size_t{1} << 30;
 
 HANDLE handle_of(int fd) {
   switch (fd) {
@@ -81,7 +81,7 @@ int write_all(int fd, const char* data, std::size_t size) {
   HANDLE h = handle_of(fd);
   while (size > 0) {
     DWORD n = 0;
-    if (!WriteFile(h, data, static_cast<DWORD>(size < kMostPerCall ? size : kMostPerCall), &n,
+    if (!WriteFile(h, data, static_cast<DWORD>(size < MAX_PER_CALL ? size : MAX_PER_CALL), &n,
                    nullptr)) {
       return static_cast<int>(GetLastError());
     }
@@ -218,7 +218,7 @@ int File::read(char* buf, std::size_t cap, std::size_t* got) {
   *got = 0;
   if (fd_ < 0) return kErrorInvalidHandle;
   DWORD n = 0;
-  if (!ReadFile(handle_of(fd_), buf, static_cast<DWORD>(cap < kMostPerCall ? cap : kMostPerCall),
+  if (!ReadFile(handle_of(fd_), buf, static_cast<DWORD>(cap < MAX_PER_CALL ? cap : MAX_PER_CALL),
                 &n, nullptr)) {
     DWORD err = GetLastError();
     // A pipe whose writer has closed its end is at its end, as on POSIX.
