@@ -1,6 +1,6 @@
-// The console's parts that are the same on every system: writing to standard output, the plain
-// screen, the screen's end, the line editing, the lines of piped answers and the random
-// generator.
+// The console's parts that are the same on every system: writing the screen's bytes, the plain
+// screen, the checked screen and its end, the line editing, the lines of piped answers and the
+// random generator.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -24,10 +24,9 @@ using common::kLineEnd;
 
 }  // namespace
 
-void StandardOutput::write(const char* data, std::size_t size) {
-  if (int err = common::write_all(common::kStandardOutput, data, size)) {
-    throw common::Stop(common::dos_error(err, common::FileOp::kWrite), common::kPlaceWrite,
-                       "standard output");
+void ScreenOutput::write(const char* data, std::size_t size) {
+  if (int err = common::write_all(fd_, data, size)) {
+    throw common::Stop(common::dos_error(err, common::FileOp::kWrite), common::kPlaceWrite, name_);
   }
 }
 
@@ -35,9 +34,11 @@ void PlainScreen::write_out_line() {
   std::size_t length = line_length_;
   while (length > 0 && line_[length - 1] == ' ')
     --length;
-  put(std::string_view(line_, length));
-  put(kLineEnd);
+  char out[kPlainLineWidth + kLineEnd.size()];
+  std::memcpy(out, line_, length);
+  std::memcpy(out + length, kLineEnd.data(), kLineEnd.size());
   pending_ = false;
+  put(std::string_view(out, length + kLineEnd.size()));
 }
 
 void PlainScreen::clear() {
@@ -105,49 +106,103 @@ void PlainScreen::finish() {
   if (drawing_ && pending_) write_out_line();
 }
 
+ConsoleScreen::ConsoleScreen(Terminal& terminal)
+    : ConsoleScreen(terminal.screen_output(), terminal.draws()) {
+  input_ = &terminal.input();
+  input_->show_again_on_resume(this);
+}
+
+ConsoleScreen::ConsoleScreen(common::Sink& out, bool draws) : out_(out), draws_(draws) {}
+
 ConsoleScreen::~ConsoleScreen() {
+  if (input_ != nullptr) input_->show_again_on_resume(nullptr);
+  if (failure_ || finished_) return;
   try {
-    finish();
+    end_screen();
   } catch (...) {
-    // The output has failed already, or fails now: the run's own stop, if any, is what counts.
+    // The run is ending at a failure of its own: that one is what counts.
+  }
+}
+
+template <typename Operation>
+void ConsoleScreen::checked(Operation operation) {
+  if (failure_) throw *failure_;
+  try {
+    operation();
+  } catch (const common::Stop& stop) {
+    failure_ = stop;
+    throw;
   }
 }
 
 void ConsoleScreen::clear() {
-  if (!draws_) return plain_.clear();
-  draw_clear();
-  placed_ = true;
-  row_ = 1;
-  lowest_row_ = 0;
+  checked([&] {
+    placed_ = true;
+    if (!draws_) return plain_.clear();
+    draw_clear();
+    row_ = 1;
+    lowest_row_ = 0;
+  });
 }
 
 void ConsoleScreen::move_to(int column, int row) {
-  if (!draws_) return plain_.move_to(column, row);
-  draw_move(column, row);
-  placed_ = true;
-  row_ = row;
+  checked([&] {
+    placed_ = true;
+    if (!draws_) return plain_.move_to(column, row);
+    draw_move(column, row);
+    row_ = row;
+  });
 }
 
 void ConsoleScreen::write(std::string_view text) {
-  if (!draws_) return plain_.write(text);
-  out_.write(text);
-  if (!placed_) return;
-  for (char ch : text) {
-    if (ch == static_cast<char>(common::kLF)) {
-      ++row_;
-    } else if (ch != static_cast<char>(common::kCR) && ch != static_cast<char>(kBackspace)) {
-      lowest_row_ = std::max(lowest_row_, row_);
+  checked([&] {
+    if (!draws_) {
+      plain_.write(text);
+    } else {
+      put(text);
     }
-  }
+    for (char ch : text) {
+      switch (static_cast<unsigned char>(ch)) {
+        case common::kCR:
+          shown_column_ = 0;
+          break;
+        case common::kLF:
+          shown_column_ = 0;
+          ++row_;
+          break;
+        case kBackspace:
+          if (shown_column_ > 0) --shown_column_;
+          break;
+        default:
+          if (shown_column_ < kPlainLineWidth) shown_[shown_column_++] = ch;
+          if (placed_) lowest_row_ = std::max(lowest_row_, row_);
+      }
+    }
+  });
 }
 
-void ConsoleScreen::finish() {
-  if (finished_) return;
+void ConsoleScreen::end_screen() {
   finished_ = true;
   if (!draws_) return plain_.finish();
   if (lowest_row_ == 0) return;
   draw_move(1, lowest_row_);
-  out_.write(kLineEnd);
+  put(kLineEnd);
+}
+
+void ConsoleScreen::finish() {
+  checked([&] {
+    if (!finished_) end_screen();
+  });
+}
+
+void ConsoleScreen::show_line_again() {
+  checked([&] {
+    if (placed_ || shown_column_ == 0) return;
+    char line[1 + kPlainLineWidth];
+    line[0] = static_cast<char>(common::kCR);
+    std::memcpy(line + 1, shown_, shown_column_);
+    put(std::string_view(line, 1 + shown_column_));
+  });
 }
 
 LineEditor::Key LineEditor::take(unsigned char key, std::string& echo) {

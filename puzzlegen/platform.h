@@ -1,14 +1,16 @@
-// The platform under the puzzle generator: the console (the screen on standard output, the lines
-// typed or piped on standard input, the break key) and the random generator. What is the same on
-// every system is in console.cpp; each system has a file of its own, platform_posix.cpp or
-// platform_win32.cpp, and this header names nothing of either.
+// The platform under the puzzle generator: the console (the screen, the lines typed or piped on
+// standard input, the break key) and the random generator. What is the same on every system is in
+// console.cpp; each system has a file of its own, platform_posix.cpp or platform_win32.cpp, and
+// this header names nothing of either.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 
+#include "common/stop.h"
 #include "common/stream.h"
 #include "puzzlegen/puzzlegen.h"
 
@@ -19,6 +21,8 @@ inline constexpr std::string_view kBreakEcho = "^C\r\n";
 inline constexpr std::size_t MAX_CONSOLE_LINE = 126;  // characters in one console line
 inline constexpr std::size_t kPlainLineWidth = 256;   // characters of a line the plain screen keeps
 
+class ConsoleScreen;
+
 // Standard input as bytes: the keys as they are typed at a console, or the bytes of a pipe or a
 // file. Read failures are Stops naming "standard input"; 0 is the end of the input.
 class StandardInput : public common::Source {
@@ -26,30 +30,46 @@ class StandardInput : public common::Source {
   std::size_t read(char* buf, std::size_t cap) override;
   // Standard input cannot start over; this does nothing.
   void rewind() override {}
+  // The screen on which read() shows the line being typed again when the program goes on in the
+  // foreground after a job-control stop while it waits for a key (the shell may have written on
+  // the terminal meanwhile); null for none. Systems without job control have no such stop.
+  void show_again_on_resume(ConsoleScreen* screen) { resume_screen_ = screen; }
+
+ private:
+  ConsoleScreen* resume_screen_ = nullptr;
 };
 
-// Standard output as bytes. Write failures are Stops naming "standard output".
-class StandardOutput : public common::Sink {
+// The bytes of the screen, written to a descriptor that stays open for the run: standard output,
+// or the console's own screen. Write failures are Stops naming the output.
+class ScreenOutput : public common::Sink {
  public:
+  ScreenOutput(int fd, const char* name) : fd_(fd), name_(name) {}
   void write(const char* data, std::size_t size) override;
-  void write(std::string_view text) { write(text.data(), text.size()); }
-  // Standard output stays open for the run-time stop.
   void close() override {}
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+  const char* name_;
 };
 
-// The console on standard input and standard output, taken for the run. While it exists the
-// break key (Ctrl-C, and Ctrl-Break where there is one) writes kBreakEcho to standard output once
-// and ends the program with kBreakStatus, unless the program was started with the break ignored.
-// When standard input is a console, its own echo and line editing are turned off (the program
-// edits the lines itself, see ConsoleSource), and its settings are put back at every way out: the
-// destructor, restore(), the break, and whatever else ends the program where the system lets a
-// program see it coming. Only one may exist at a time.
+// The console, taken for the run: standard input, and the screen, which is the console's own when
+// standard input is one (the terminal the keys are typed at on POSIX systems, the console's screen
+// buffer on Windows) whatever standard output is, and standard output otherwise. The run-time stop
+// always goes to standard output. While it exists the break key (Ctrl-C, and Ctrl-Break where
+// there is one) writes kBreakEcho to the screen once and ends the program with kBreakStatus,
+// unless the program was started with the break ignored. When standard input is a console, its
+// own echo and line editing are turned off (the program edits the lines itself, see
+// ConsoleSource), and its settings are put back at every way out: the destructor, restore(), the
+// break, and whatever else ends the program where the system lets a program see it coming. Only
+// one may exist at a time.
 //
 // On POSIX systems a terminal is the console. Every other signal whose default action ends the
 // program puts the terminal back and then ends it by that action; a signal ignored at the start
 // stays ignored. A job-control stop (Ctrl-Z, SIGTTIN, SIGTTOU) puts the settings back while the
-// program is stopped, and its own go back on once it runs in the foreground again (SIGCONT). The
-// program changes the terminal only while it is in the foreground job.
+// program is stopped, and its own go back on once it runs in the foreground again (SIGCONT), when
+// the line being typed is shown again (StandardInput::show_again_on_resume()). The program changes
+// the terminal only while it is in the foreground job.
 class Terminal {
  public:
   Terminal();
@@ -59,11 +79,13 @@ class Terminal {
 
   // True when standard input is a console whose editing the program now does itself.
   bool edits_lines() const { return edits_lines_; }
-  // True when standard output is a screen that is cleared and drawn on: a terminal (but for one
-  // whose TERM is "dumb") or a Windows console. Otherwise the screen is written as plain lines.
+  // True when the screen is one that is cleared and drawn on: a terminal (but for one whose TERM
+  // is "dumb") or a Windows console. Otherwise the screen is written as plain lines.
   bool draws() const { return draws_; }
   // Standard input, for ConsoleSource.
   StandardInput& input() { return input_; }
+  // Where the screen is written, for ConsoleScreen.
+  ScreenOutput& screen_output() { return screen_output_; }
   // Puts the console's settings back as they were.
   void restore();
 
@@ -71,19 +93,21 @@ class Terminal {
   bool edits_lines_ = false;
   bool draws_ = false;
   StandardInput input_;
+  ScreenOutput screen_output_{common::kStandardOutput, "standard output"};
 };
 
-// Writes kBreakEcho once, puts the console back and ends the program with kBreakStatus.
+// Writes kBreakEcho to the screen once, puts the console back and ends the program with
+// kBreakStatus.
 [[noreturn]] void console_break();
 
 // The screen as plain lines, for an output that is no screen (a file, a pipe, a dumb terminal):
 // no control sequence is written. Text written before the first clear or cursor move (the
 // prompts and the echo of the answers) passes unchanged. A clear ends a line that text has begun.
 // After it the screen keeps the line the cursor is on as a screen would show it, and writes it
-// out, without its trailing blanks and with CR LF, each time the cursor leaves it or moves back
-// over text written since the line was last written out, at a clear, and at finish(). So the
-// progress display becomes its title line and then one line per piece as the screen showed it.
-// A kept line holds kPlainLineWidth characters; text beyond is dropped. It needs no memory.
+// out, without its trailing blanks and with CR LF in one write, each time the cursor leaves it or
+// moves back over text written since the line was last written out, at a clear, and at finish().
+// So the progress display becomes its title line and then one line per piece as the screen showed
+// it. A kept line holds kPlainLineWidth characters; text beyond is dropped. It needs no memory.
 class PlainScreen : public Screen {
  public:
   explicit PlainScreen(common::Sink& out) : out_(out) {}
@@ -91,7 +115,7 @@ class PlainScreen : public Screen {
   void move_to(int column, int row) override;
   void write(std::string_view text) override;
   // Writes out the line not yet written out.
-  void finish();
+  void finish() override;
 
  private:
   void put(std::string_view text) { out_.write(text.data(), text.size()); }
@@ -107,36 +131,54 @@ class PlainScreen : public Screen {
   int row_ = 1;
 };
 
-// The screen on standard output: drawn on when the terminal draws(), plain lines otherwise (see
-// PlainScreen). Write failures are Stops. When the screen goes away after a clear or a cursor
-// move, the cursor is put at the start of the line below the lowest line written since the last
+// The console's screen: drawn on when the terminal draws(), plain lines otherwise (see
+// PlainScreen). Every write is checked: the first failure is a Stop, and after it the screen
+// writes nothing more (each later operation is the same Stop), so that no text is written twice
+// and what was written before stays as it was. finish(), which the progress display calls at its
+// end, puts the cursor at the start of the line below the lowest line written since the last
 // clear (a plain screen writes out its last line instead), so that whatever comes next, the
-// shell's prompt or a run-time stop, starts on a line of its own. Before either the cursor stays
+// shell's prompt or a run-time stop, starts on a line of its own; the destructor does the same if
+// finish() has not come, and ignores a failure then. Before any clear or move the cursor stays
 // where the text left it: where it started is not known.
 class ConsoleScreen : public Screen {
  public:
-  explicit ConsoleScreen(const Terminal& terminal) : draws_(terminal.draws()) {}
+  // The screen of `terminal`; its input has it show the dialogue's line again on a resume.
+  explicit ConsoleScreen(Terminal& terminal);
+  // The screen on `out`, drawn on when `draws`.
+  ConsoleScreen(common::Sink& out, bool draws);
   ~ConsoleScreen() override;
   ConsoleScreen(const ConsoleScreen&) = delete;
   ConsoleScreen& operator=(const ConsoleScreen&) = delete;
   void clear() override;
   void move_to(int column, int row) override;
   void write(std::string_view text) override;
-  // Ends the screen's use as the destructor does; a failure is a Stop.
-  void finish();
+  void finish() override;
+  // Before the first clear or move: writes again, from the start of the line the cursor is on,
+  // what the dialogue shows on that line up to the cursor (the prompt and the text typed so far).
+  void show_line_again();
 
  private:
   // The system's own drawing (platform_posix.cpp, platform_win32.cpp).
   void draw_clear();
   void draw_move(int column, int row);
 
+  void put(std::string_view text) { out_.write(text.data(), text.size()); }
+  // Runs one operation of the screen, keeping its failure.
+  template <typename Operation>
+  void checked(Operation operation);
+  void end_screen();
+
+  common::Sink& out_;
   bool draws_;
-  StandardOutput out_;
+  StandardInput* input_ = nullptr;  // the input that shows the line again on a resume
   PlainScreen plain_{out_};
+  std::optional<common::Stop> failure_;  // the first failure, after which nothing is written
   bool placed_ = false;  // a clear or a move has put the cursor where its row is known
   int row_ = 1;          // the cursor's row
   int lowest_row_ = 0;   // the lowest row with text since the last clear, 0 for none
   bool finished_ = false;
+  char shown_[kPlainLineWidth];   // before a clear or move: the line shown, up to the cursor
+  std::size_t shown_column_ = 0;  // the cursor's column on it, counted from 0
 };
 
 // The editing of one line typed at the console: Backspace (BS or DEL) removes the last

@@ -1,6 +1,9 @@
 // The console on POSIX systems: a terminal through termios, drawn on by ANSI sequences, with
 // SIGINT as the break key and the terminal put back at every signal that stops or ends the
-// program.
+// program. When standard input is a terminal, the screen is written to that terminal, opened as
+// the controlling terminal (/dev/tty), so that the dialogue is seen whatever standard output is.
+#include <fcntl.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,13 +22,16 @@ namespace puzzlegen {
 namespace {
 
 // What the signal handlers need: the settings to put back and the program's own, whether the
-// program wants its own settings on the terminal, whether they are on it now, and whether the
-// break is under way.
+// program wants its own settings on the terminal, whether they are on it now, whether the break is
+// under way, where the screen is written, and whether the program has gone on in the foreground
+// after a stop since the line being typed was last shown again.
 struct termios saved_settings;
 struct termios editing_settings;
 volatile std::sig_atomic_t editing_wanted = 0;
 volatile std::sig_atomic_t editing_on = 0;
 volatile std::sig_atomic_t breaking = 0;
+volatile std::sig_atomic_t screen_fd = STDOUT_FILENO;
+volatile std::sig_atomic_t resumed = 0;
 
 // Every signal the program can catch whose default action ends it, but for SIGINT, the break key,
 // and SIGXFSZ, which prepare_system() ignores (a write past the limit fails instead); the
@@ -45,6 +51,12 @@ const int kFatalSignals[] = {
 // The job-control signals that stop the program: Ctrl-Z, and a read or a change of the terminal
 // from the background. The terminal is put back while the program is stopped.
 const int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+// True when the program is in the foreground job of the terminal that standard input is.
+// Async-signal-safe.
+bool in_foreground() {
+  return ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
+}
 
 // True when the program may change the terminal's settings now: it runs in the terminal's
 // foreground job, or the terminal is not its controlling terminal, so no job owns it. From the
@@ -71,7 +83,7 @@ void take_terminal() {
 
 void break_now() {
   put_back_settings();
-  common::write_all(STDOUT_FILENO, kBreakEcho);  // async-signal-safe; a failure is ignored
+  common::write_all(screen_fd, kBreakEcho);  // async-signal-safe; a failure is ignored
   ::_exit(kBreakStatus);
 }
 
@@ -109,8 +121,11 @@ void install_unless_ignored(int signal_number, void (*handler)(int), int flags) 
   install(signal_number, handler, flags);
 }
 
+// A stop and SIGCONT end a read of standard input (no SA_RESTART), so that StandardInput::read()
+// can show the line being typed again once the program goes on in the foreground.
 constexpr int kFatalFlags = SA_RESETHAND | SA_ONSTACK;
-constexpr int kStopFlags = SA_RESETHAND | SA_RESTART;
+constexpr int kStopFlags = SA_RESETHAND;
+constexpr int kContinueFlags = 0;
 
 // SA_RESETHAND has put the default action back on entry. A fault (SIGSEGV, SIGBUS, SIGFPE, ...)
 // ends the program here as well: the raised signal takes effect before the handler returns.
@@ -132,10 +147,12 @@ extern "C" void on_stop_signal(int signal_number) {
 }
 
 // The program goes on after any stop, SIGSTOP included, after which the terminal may hold another
-// job's settings: the program's own go back on, if it is in the foreground. Nothing is redrawn.
+// job's settings and the shell's lines: the program's own settings go back on, if it is in the
+// foreground, and the line being typed is to be shown again.
 extern "C" void on_continue(int) {
   int saved_errno = errno;
   take_terminal();
+  if (editing_wanted && in_foreground()) resumed = 1;
   errno = saved_errno;
 }
 
@@ -174,6 +191,51 @@ class SignalsBlocked {
   throw common::Stop(common::dos_error(errno, op), place, name);
 }
 
+// The terminal that standard input is, opened for writing the screen, or -1 when standard input
+// is no terminal or is not the controlling terminal (the screen then stays on standard output).
+int open_input_terminal() {
+  if (!::isatty(STDIN_FILENO) || ::tcgetsid(STDIN_FILENO) != ::getsid(0)) return -1;
+  int fd;
+  do {
+    fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// In the foreground: waits until standard input has bytes, or its end, showing the line being
+// typed again each time the program has gone on in the foreground meanwhile. SIGCONT is let
+// through only during the wait itself (pselect), so that a resume that comes after the look at
+// `resumed` still ends the wait. Elsewhere it returns at once: from the background the read that
+// follows stops the program (SIGTTIN) until it is in the foreground again, and a pipe or a file
+// is simply read.
+void wait_for_input(ConsoleScreen& resume_screen) {
+  sigset_t continue_only, original;
+  ::sigemptyset(&continue_only);
+  ::sigaddset(&continue_only, SIGCONT);
+  ::sigprocmask(SIG_BLOCK, &continue_only, &original);
+  sigset_t waiting = original;
+  ::sigdelset(&waiting, SIGCONT);
+  for (;;) {
+    if (resumed) {
+      resumed = 0;
+      ::sigprocmask(SIG_SETMASK, &original, nullptr);
+      resume_screen.show_line_again();  // a failure is a Stop, with the mask as it was
+      ::sigprocmask(SIG_BLOCK, &continue_only, nullptr);
+      continue;  // another resume may have come meanwhile
+    }
+    if (!in_foreground()) break;
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(STDIN_FILENO, &readable);
+    // A failure of the wait itself is left to the read that follows.
+    if (::pselect(STDIN_FILENO + 1, &readable, nullptr, nullptr, nullptr, &waiting) >= 0 ||
+        errno != EINTR) {
+      break;
+    }
+  }
+  ::sigprocmask(SIG_SETMASK, &original, nullptr);
+}
+
 }  // namespace
 
 void console_break() {
@@ -188,9 +250,17 @@ void console_break() {
 }
 
 Terminal::Terminal() {
-  install_unless_ignored(SIGINT, on_interrupt, 0);
   const char* term = std::getenv("TERM");
-  draws_ = ::isatty(STDOUT_FILENO) && !(term != nullptr && std::strcmp(term, "dumb") == 0);
+  bool dumb = term != nullptr && std::strcmp(term, "dumb") == 0;
+  int terminal = open_input_terminal();
+  if (terminal >= 0) {
+    screen_output_ = ScreenOutput(terminal, "terminal");
+    screen_fd = terminal;
+    draws_ = !dumb;
+  } else {
+    draws_ = ::isatty(STDOUT_FILENO) && !dumb;
+  }
+  install_unless_ignored(SIGINT, on_interrupt, 0);
   if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &saved_settings) != 0) return;
   editing_settings = saved_settings;
   editing_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -204,7 +274,7 @@ Terminal::Terminal() {
     install_unless_ignored(signal_number, on_fatal_signal, kFatalFlags);
   for (int signal_number : kStopSignals)
     install_unless_ignored(signal_number, on_stop_signal, kStopFlags);
-  install_unless_ignored(SIGCONT, on_continue, SA_RESTART);
+  install_unless_ignored(SIGCONT, on_continue, kContinueFlags);
 
   // Started in the background, the program takes the terminal once it is brought to the
   // foreground (SIGCONT); until then a read at the terminal stops it.
@@ -217,6 +287,10 @@ Terminal::Terminal() {
 
 Terminal::~Terminal() {
   restore();
+  if (screen_output_.fd() != STDOUT_FILENO) {
+    screen_fd = STDOUT_FILENO;
+    ::close(screen_output_.fd());
+  }
 }
 
 void Terminal::restore() {
@@ -226,23 +300,23 @@ void Terminal::restore() {
 }
 
 std::size_t StandardInput::read(char* buf, std::size_t cap) {
-  ssize_t n;
-  do {
-    n = ::read(STDIN_FILENO, buf, cap);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) stop_on_errno(common::FileOp::kRead, "standard input", common::kPlaceRead);
-  return static_cast<std::size_t>(n);
+  for (;;) {
+    if (resume_screen_ != nullptr) wait_for_input(*resume_screen_);
+    ssize_t n = ::read(STDIN_FILENO, buf, cap);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) stop_on_errno(common::FileOp::kRead, "standard input", common::kPlaceRead);
+  }
 }
 
 // A terminal is drawn on by ANSI sequences.
 void ConsoleScreen::draw_clear() {
-  out_.write("\x1b[H\x1b[2J");
+  put("\x1b[H\x1b[2J");
 }
 
 void ConsoleScreen::draw_move(int column, int row) {
   char sequence[32];
   int n = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
-  out_.write(std::string_view(sequence, static_cast<std::size_t>(n)));
+  put(std::string_view(sequence, static_cast<std::size_t>(n)));
 }
 
 }  // namespace puzzlegen

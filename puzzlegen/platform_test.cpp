@@ -9,6 +9,7 @@
 #include "common/testing/memory_files.h"
 #include "puzzlegen/puzzlegen.h"
 #include "puzzlegen/screen_emulator.h"
+#include "puzzlegen/screen_faults.h"
 
 namespace {
 
@@ -63,11 +64,7 @@ TEST(ConsoleLineEditing, Table) {
   }
 }
 
-// Every draw gives 0: a piece's edges never repeat an earlier one's in a 2 x 2 puzzle.
-class ZeroRandom : public puzzlegen::Random {
- public:
-  int random_below(int) override { return 0; }
-};
+using puzzlegen::testing::ZeroRandom;
 
 // What a plain screen writes for the screen operations of the program.
 struct PlainCase {
@@ -140,6 +137,51 @@ TEST(PlainScreen, Table) {
     EXPECT_EQ(out.text(), c.out);
     EXPECT_EQ(out.text().find('\x1b'), std::string::npos);
   }
+}
+
+// The plain screen of a run, with the answers piped in and with them typed at a dumb terminal:
+// every write checked, the last line of the display included, and none written again.
+TEST(ConsoleScreen, EveryPlainWriteIsChecked) {
+  puzzlegen::testing::expect_every_write_checked(/*draws=*/false, "pic.txt\n2\n",
+                                                 /*edit_lines=*/false);
+  puzzlegen::testing::expect_every_write_checked(/*draws=*/false, "pic.tq\bxt\r2\r",
+                                                 /*edit_lines=*/true);
+}
+
+// Before the first clear the dialogue's line can be shown again from its start: the prompt and
+// the text typed so far as the screen shows them, edits applied.
+TEST(ConsoleScreen, ShowsTheDialoguesLineAgain) {
+  struct Case {
+    const char* name;
+    bool draws;
+    std::string written;  // before show_line_again()
+    std::string again;    // what it writes
+  } cases[] = {
+      {"the prompt alone", true, "What is the puzzle file? ", "\rWhat is the puzzle file? "},
+      {"the second line, edited", true,
+       "What is the puzzle file? p\r\nWhat is the puzzle size? 12\b \b3",
+       "\rWhat is the puzzle size? 13"},
+      {"Esc's erasure", false, "What is the puzzle file? ab\b\b  \b\bq",
+       "\rWhat is the puzzle file? q"},
+      {"at the start of a line: nothing", true, "What is the puzzle file? p\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    common::testing::StringSink out;
+    puzzlegen::ConsoleScreen screen(out, c.draws);
+    screen.write(c.written);
+    screen.show_line_again();
+    EXPECT_EQ(out.text(), c.written + c.again);
+  }
+  // Once the display has begun there is no dialogue to show again.
+  common::testing::StringSink out;
+  puzzlegen::ConsoleScreen screen(out, false);
+  screen.write("What is the puzzle size? 2\r\n");
+  screen.clear();
+  screen.write("Generating");
+  screen.show_line_again();
+  screen.finish();
+  EXPECT_EQ(out.text(), "What is the puzzle size? 2\r\nGenerating\r\n");
 }
 
 }  // namespace

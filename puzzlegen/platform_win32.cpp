@@ -1,8 +1,10 @@
 // The console on Windows, through the console API: the input's own line editing and echo turned
 // off while the program edits the lines itself, the screen cleared and the cursor moved by the
 // console's functions, Ctrl-C and Ctrl-Break as the break key by a console control handler, and
-// the console's modes put back at every way out the program sees coming. A standard handle that
-// is no console (a pipe, a file) is read or written as bytes, as on any other system.
+// the console's modes put back at every way out the program sees coming. When standard input is
+// the console, the screen is the console's own screen buffer (CONOUT$) whatever standard output
+// is. A standard handle that is no console (a pipe, a file) is read or written as bytes, as on any
+// other system.
 #include <windows.h>
 
 #include <algorithm>
@@ -16,10 +18,13 @@ namespace puzzlegen {
 
 namespace {
 
-// What the control handler needs: the handles, the modes to put back, whether they are changed
-// now, and whether the break is under way. The handler runs on a thread of its own.
+// What the control handler needs: the handles (the output one is the screen's), the modes to put
+// back, whether they are changed now, and whether the break is under way. The handler runs on a
+// thread of its own.
 HANDLE input_handle = INVALID_HANDLE_VALUE;
 HANDLE output_handle = INVALID_HANDLE_VALUE;
+HANDLE console_screen = INVALID_HANDLE_VALUE;  // CONOUT$, when the program opened it
+volatile LONG screen_fd = common::kStandardOutput;
 bool input_is_console = false;
 DWORD saved_input_mode = 0;
 DWORD saved_output_mode = 0;
@@ -46,7 +51,7 @@ void put_back_modes() {
       Sleep(INFINITE);
   }
   put_back_modes();
-  common::write_all(common::kStandardOutput, kBreakEcho);  // a failure is ignored
+  common::write_all(static_cast<int>(screen_fd), kBreakEcho);  // a failure is ignored
   TerminateProcess(GetCurrentProcess(), kBreakStatus);
   ExitProcess(kBreakStatus);
 }
@@ -127,11 +132,21 @@ void console_break() {
 Terminal::Terminal() {
   input_handle = GetStdHandle(STD_INPUT_HANDLE);
   output_handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(input_handle, &mode)) {
+    console_screen =
+        CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (console_screen != INVALID_HANDLE_VALUE) {
+      output_handle = console_screen;
+      screen_output_ = ScreenOutput(HandleToLong(console_screen), "console");
+      screen_fd = HandleToLong(console_screen);
+    }
+  }
   SetConsoleCtrlHandler(on_console_event, TRUE);
   SetUnhandledExceptionFilter(on_unhandled_exception);
   std::signal(SIGABRT, on_abort);
 
-  DWORD mode = 0;
   if (GetConsoleMode(output_handle, &mode)) {
     draws_ = true;
     saved_output_mode = mode;
@@ -158,6 +173,12 @@ Terminal::Terminal() {
 
 Terminal::~Terminal() {
   restore();
+  if (console_screen != INVALID_HANDLE_VALUE) {
+    screen_fd = common::kStandardOutput;
+    output_handle = GetStdHandle(STD_OUTPUT_HANDLE);
+    CloseHandle(console_screen);
+    console_screen = INVALID_HANDLE_VALUE;
+  }
 }
 
 void Terminal::restore() {

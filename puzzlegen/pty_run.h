@@ -42,12 +42,14 @@ inline bool program_settings(const termios& t) {
 enum class JobControl { on, off };
 
 // How the shell starts the program: as a job of its own or not, with one signal ignored, with
-// the terminal's signal keys on or off (`stty -isig`), and its TERM.
+// the terminal's signal keys on or off (`stty -isig`), its TERM, and its standard output on the
+// terminal or redirected to a file of the scratch folder (`> out.txt`).
 struct Start {
   JobControl job_control = JobControl::on;
   int ignored_signal = 0;
   bool signal_keys = true;
   const char* term = "xterm";
+  const char* output_file = nullptr;
 };
 
 // One run of the program on a pseudo-terminal, in a scratch folder with a picture file, started by
@@ -147,6 +149,11 @@ class PtyRun {
   void fg() { command('f'); }
   void bg() { command('b'); }
 
+  // Writes `text` on the terminal as the shell does while the program is stopped.
+  void shell_writes(const std::string& text) {
+    ASSERT_EQ(::write(slave_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+
   termios settings() const {
     termios now{};
     ::tcgetattr(slave_, &now);
@@ -229,6 +236,11 @@ class PtyRun {
     ::setenv("ASAN_OPTIONS", options.c_str(), 1);
     ::setenv("TERM", start_.term, 1);
     if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+    if (start_.output_file != nullptr) {
+      int out = ::open(start_.output_file, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0) ::_exit(126);
+      ::close(out);
+    }
     char* argv[] = {const_cast<char*>(PUZZLEGEN_PATH), nullptr};
     ::execv(argv[0], argv);
     ::_exit(127);

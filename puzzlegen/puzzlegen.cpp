@@ -201,6 +201,7 @@ void generate_edges(PieceGrid& grid, std::int16_t puzzle_size, Random& random, S
       piece_at(grid, c, r, kPlaceEdgeColumn, kPlaceEdgeRow) = candidate;
     }
   }
+  screen.finish();
 }
 
 void shuffle_pieces(PieceGrid& grid, std::int16_t puzzle_size, Random& random) {

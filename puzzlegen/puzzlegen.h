@@ -114,6 +114,9 @@ class Screen {
   // Moves the cursor to `column` and `row`, both counted from 1.
   virtual void move_to(int column, int row) = 0;
   virtual void write(std::string_view text) = 0;
+  // The display is complete: a screen that holds text back writes it out now, so that a failure
+  // to write it comes before the run goes on. Nothing to do for one that holds nothing back.
+  virtual void finish() {}
   // Decimal, "-" before a negative value, no padding.
   void write_int(long value);
 };
@@ -152,7 +155,8 @@ bool same_edges(const Piece& a, const Piece& b);
 // True when `candidate`, meant for column c and row r, has the profile of a piece that lies both
 // in an earlier row and in an earlier column.
 bool duplicate_profile(const PieceGrid& grid, const Piece& candidate, int c, int r);
-// Gives every piece of the puzzle_size x puzzle_size puzzle its edges, with the progress display.
+// Gives every piece of the puzzle_size x puzzle_size puzzle its edges, with the progress display,
+// which it finishes.
 void generate_edges(PieceGrid& grid, std::int16_t puzzle_size, Random& random, Screen& screen);
 
 // Exchanges every piece in turn with one drawn from the whole puzzle.

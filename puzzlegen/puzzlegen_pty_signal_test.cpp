@@ -24,11 +24,13 @@ namespace {
 namespace fs = std::filesystem;
 using puzzlegen::testing::expect_dialogue;
 using puzzlegen::testing::JobControl;
+using puzzlegen::testing::kClear;
 using puzzlegen::testing::kFilePrompt;
 using puzzlegen::testing::kSizePrompt;
 using puzzlegen::testing::program_settings;
 using puzzlegen::testing::PtyRun;
 using puzzlegen::testing::same_settings;
+using puzzlegen::testing::ScreenEmulator;
 
 // Every signal the program can catch whose default action ends it, SIGINT (the break) aside, and
 // SIGXFSZ, which every program ignores (a write past the file-size limit is error 101).
@@ -81,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(EveryFatalSignal, PuzzlegenPtyFatalSignal,
                          });
 
 // A stop puts the terminal back while the program is stopped; back in the foreground it has its
-// own settings again and the dialogue goes on where it was.
+// own settings again, shows the prompt and the text typed so far again from the start of the
+// line, and the dialogue goes on where it was.
 TEST(PuzzlegenPty, StopAndResume) {
   struct Case {
     const char* name;
@@ -120,13 +123,16 @@ TEST(PuzzlegenPty, StopAndResume) {
       termios shell = run.before;
       shell.c_lflag &= ~static_cast<tcflag_t>(ECHO);
       run.set_settings(shell);
+      std::size_t stopped = run.output.size();
       if (c.via_background) {
         run.bg();
         ASSERT_EQ(run.wait_stop(), SIGTTIN);
         EXPECT_TRUE(same_settings(shell, run.settings())) << "left alone from the background";
+        EXPECT_EQ(run.output.size(), stopped) << "nothing written from the background";
       }
       run.fg();
       ASSERT_TRUE(run.wait_settings(program_settings));
+      EXPECT_TRUE(run.wait_for("\r" + kFilePrompt + "pi", stopped)) << "shown again";
     }
     std::size_t resumed = run.output.size();
     run.type("c.txt");
@@ -140,6 +146,40 @@ TEST(PuzzlegenPty, StopAndResume) {
     EXPECT_EQ(run.file("puzzle.in").substr(0, 7), "1 1 2\r\n");
     EXPECT_TRUE(same_settings(run.before, run.after));
   }
+}
+
+// The shell writes its lines while the program is stopped; after `fg` the dialogue's line is
+// shown again below them, edits applied, and the answer goes on from there.
+TEST(PuzzlegenPty, ResumedDialogueIsShownAgainBelowTheShell) {
+  PtyRun run("AB\r\n");
+  ASSERT_TRUE(run.wait_for(kFilePrompt));
+  run.type("pic.txt\r");
+  ASSERT_TRUE(run.wait_for(kSizePrompt));
+  run.type("12\x7f");
+  ASSERT_TRUE(run.wait_for(kSizePrompt + "12\b \b"));
+  run.type("\x1a");
+  ASSERT_EQ(run.wait_stop(), SIGTSTP);
+  run.shell_writes("\r\n[1]+  Stopped                 puzzlegen\r\n$ fg\r\npuzzlegen\r\n");
+  std::size_t stopped = run.output.size();
+  run.fg();
+  ASSERT_TRUE(run.wait_for("\r" + kSizePrompt + "1", stopped));
+  run.type("\r");
+  EXPECT_EQ(run.wait_exit(), 0);
+
+  ScreenEmulator dialogue;
+  dialogue.feed(run.output.substr(0, run.output.find(kClear)));
+  const char* rows[] = {"What is the puzzle file? pic.txt",
+                        "What is the puzzle size? 1",
+                        "[1]+  Stopped                 puzzlegen",
+                        "$ fg",
+                        "puzzlegen",
+                        "What is the puzzle size? 1",
+                        ""};
+  for (int row = 1; row <= 7; ++row)
+    EXPECT_EQ(dialogue.row(row), rows[row - 1]) << "row " << row;
+  EXPECT_EQ(dialogue.cursor_row(), 7);
+  EXPECT_EQ(run.file("puzzle.in").substr(0, 7), "1 1 2\r\n");
+  EXPECT_TRUE(same_settings(run.before, run.after));
 }
 
 // Without job control Ctrl-Z stops nothing: the program goes on with its own settings.

@@ -6,6 +6,7 @@
 
 #include "puzzlegen/pty_run.h"
 #include "puzzlegen/screen_emulator.h"
+#include "puzzlegen/screen_faults.h"
 
 namespace {
 
@@ -134,6 +135,69 @@ TEST(PuzzlegenPty, RuntimeStopRestoresTheTerminal) {
   EXPECT_EQ(screen.row(6), kSizePrompt + "4x");
   EXPECT_EQ(screen.row(7), "Runtime error 106 at 0002:0001.");
   EXPECT_TRUE(same_settings(run.before, run.after));
+}
+
+// Standard output redirected at a terminal (`puzzlegen > out.txt`): the prompts, the echo, the
+// display and the break's ^C are on the terminal all the same, and the file gets nothing but the
+// run-time stop.
+TEST(PuzzlegenPty, RedirectedOutputKeepsTheDialogueOnTheTerminal) {
+  struct Case {
+    const char* name;
+    const char* term;
+    std::string size;  // typed at the size prompt
+    std::string end;   // the key typed after it: Enter or Ctrl-C
+    int status;
+    std::string file;  // what out.txt holds
+  } cases[] = {
+      {"a whole run", "xterm", "2", "\r", 0, ""},
+      {"a run-time stop", "xterm", "4x", "\r", 106, "Runtime error 106 at 0002:0001.\r\n"},
+      {"Ctrl-C", "xterm", "2", "\x03", 255, ""},
+      {"a dumb terminal", "dumb", "2", "\r", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyRun run("ABCD\r\nEFGH\r\n", {.term = c.term, .output_file = "out.txt"});
+    ASSERT_TRUE(run.wait_for(kFilePrompt));
+    run.type("pic.tq\x7fxt");
+    ASSERT_TRUE(run.wait_for("xt"));
+    run.type("\r");
+    ASSERT_TRUE(run.wait_for(kSizePrompt));
+    run.type(c.size);
+    ASSERT_TRUE(run.wait_for(kSizePrompt + c.size));
+    run.type(c.end);
+    EXPECT_EQ(run.wait_exit(), c.status);
+    EXPECT_EQ(run.file("out.txt"), c.file);
+    EXPECT_TRUE(same_settings(run.before, run.after));
+
+    ScreenEmulator screen;
+    screen.feed(run.output);
+    if (c.status == 255) {
+      EXPECT_EQ(screen.row(2), kSizePrompt + "2^C");
+      continue;
+    }
+    EXPECT_EQ(run.output.find("Runtime error"), std::string::npos);
+    if (c.status != 0) {
+      expect_dialogue(run.output, "pic.txt", "4x");
+      continue;
+    }
+    EXPECT_EQ(run.file("puzzle.in").substr(0, 7), "2 1 2\r\n");
+    if (std::string(c.term) == "dumb") {
+      EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+      EXPECT_EQ(screen.row(1), kFilePrompt + "pic.txt");
+      EXPECT_EQ(screen.row(2), kSizePrompt + "2");
+      EXPECT_EQ(screen.row(7), "Generating puzzle:  row 2    col 2");
+    } else {
+      expect_dialogue(run.output, "pic.txt", "2");
+      EXPECT_EQ(screen.row(1), "Generating puzzle:  row 2    col 2");
+    }
+  }
+}
+
+// The screen of a terminal, drawn on by control sequences, with the keys typed and edited: every
+// write checked, the moves and the end below the display included, and none written again.
+TEST(PuzzlegenTerminalScreen, EveryWriteIsChecked) {
+  puzzlegen::testing::expect_every_write_checked(/*draws=*/true, "pic.tq\x7fxt\r2\r",
+                                                 /*edit_lines=*/true);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 # Esc, Enter, at most 126 characters), the progress display with the cursor below it, and
 # Ctrl-C, which writes ^C and ends the program with status 255. With console_mode_probe.exe, a
 # batch line shows the console's modes before and after a run that ends at a run-time stop: the
-# same. A last case pipes the answers in and takes the screen into a file: the bytes the Linux
-# build writes.
+# same. With standard output taken into a file at the console, the dialogue and the display are
+# in the pane all the same and the file gets nothing but a run-time stop. A last case pipes the
+# answers in and takes the screen into a file: the bytes the Linux build writes.
 #
 # Usage: bash puzzlegen/wine_console_check.sh PATH/TO/puzzlegen.exe [PATH/TO/console_mode_probe.exe]
 # Needs wine and tmux; Wine's own prefix (WINEPREFIX, or ~/.wine) is used and made if missing.
@@ -128,6 +129,31 @@ modes() {
     fail "the modes were \"$before\" before and \"$after\" after"
 }
 
+# Standard output taken into a file (`puzzlegen > out.txt` at the console): the prompts, the echo
+# and the display in the pane, and in the file only the stop of a size that is no number.
+redirected() {
+  local size
+  for size in 2 4x; do
+    start "redirected_$size" "wine '$exe' > out.txt" || continue
+    keys "pic.tq" BSpace "xt"
+    expect_row 1 "What is the puzzle file? pic.txt"
+    keys Enter
+    wait_for "What is the puzzle size?" || continue
+    keys "$size"
+    expect_row 2 "What is the puzzle size? $size"
+    keys Enter
+    wait_for "status " || continue
+    if [ "$size" = 2 ]; then
+      expect_row 1 "Generating puzzle:  row 2    col 2"
+      [ ! -s "$folder/out.txt" ] || fail "out.txt holds $(od -c "$folder/out.txt" | head -3)"
+    else
+      expect_row 3 "status 106"
+      cmp -s "$folder/out.txt" <(printf 'Runtime error 106 at 0002:0001.\r\n') ||
+        fail "out.txt holds $(od -c "$folder/out.txt" | head -3)"
+    fi
+  done
+}
+
 # The answers piped in and the screen a file: the bytes of the Linux build, CR LF written once.
 piped() {
   local folder="$scratch/piped" status=0 problem=""
@@ -151,6 +177,7 @@ edited
 long_line
 ctrl_c
 modes
+redirected
 piped
 [ "$failures" -eq 0 ] || exit 1
-echo "wine console: typing, Backspace, Esc, Enter, 126 characters, Ctrl-C, ${probe:+the modes put back, }piped answers: as on Linux"
+echo "wine console: typing, Backspace, Esc, Enter, 126 characters, Ctrl-C, ${probe:+the modes put back, }the screen on the console with standard output in a file, piped answers: as on Linux"
