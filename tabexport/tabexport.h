@@ -94,7 +94,7 @@ struct BlockSizes {
   std::size_t field_buffer = 1 << 18;
 };
 
-// The main loop: one turn per name of TABLES.IN. run() is MainLoop(files, warn).run().
+// The main loop: one turn per name of TABLES.IN.
 class MainLoop {
  public:
   MainLoop(Files& files, const Warning& warn, BlockSizes sizes = {})
