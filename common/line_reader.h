@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/sizes.h"
 #include "common/stream.h"
 #include "common/text_chars.h"
 
@@ -45,7 +46,7 @@ inline const unsigned char* after_line(const unsigned char* p, const unsigned ch
 
 class LineReader {
  public:
-  static constexpr std::size_t kBlockSize = 1 << 16;
+  static constexpr std::size_t kBlockSize = kSizes.read_block;
 
   // Reads `source` in blocks of `block_size` bytes (at least 1), each with `spare` bytes after
   // its end that a copy of a fixed size may take: they are zeros, and no part of the text.

@@ -4,13 +4,14 @@
 #include <new>
 
 #include "common/file.h"
+#include "common/sizes.h"
 #include "common/stop.h"
 
 namespace common {
 
 namespace {
 
-constexpr std::size_t kReserveSize = 32 * 1024;  // room to throw and unwind
+constexpr std::size_t kReserveSize = kSizes.memory_reserve;  // room to throw and unwind
 
 void* reserve = nullptr;
 // The program whose clear stop is written, or empty for the run-time stop.

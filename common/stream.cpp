@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/sizes.h"
 #include "common/stop.h"
 
 namespace common {
 
 void Source::seek(std::uint64_t offset) {
   rewind();
-  char skipped[4096];
+  char skipped[kSizes.read_block];
   while (offset > 0) {
     std::size_t n =
         read(skipped, static_cast<std::size_t>(std::min<std::uint64_t>(offset, sizeof skipped)));

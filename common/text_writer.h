@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/sizes.h"
 #include "common/stop.h"
 #include "common/stream.h"
 
@@ -46,7 +47,7 @@ class TextWriter {
   void close();
 
  private:
-  static constexpr std::size_t kBufferSize = 1 << 16;
+  static constexpr std::size_t kBufferSize = kSizes.write_buffer;
 
   Sink& sink_;
   std::unique_ptr<char[]> buffer_;  // on the heap: programs keep writers on the stack

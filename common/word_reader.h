@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "common/sizes.h"
 #include "common/stream.h"
 
 namespace common {
@@ -92,7 +93,7 @@ class WordReader {
   void keep(std::size_t chars) { available(chars); }
 
  private:
-  static constexpr std::size_t kBlockSize = 1 << 16;
+  static constexpr std::size_t kBlockSize = kSizes.read_block;
 
   // Makes at least `want` characters available from pos_ if the input holds them; gives how
   // many are available. Reaching the end sets eof_.

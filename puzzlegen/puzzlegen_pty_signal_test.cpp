@@ -1,5 +1,7 @@
 // What puzzlegen does with the terminal on the signals that end it, on the stops and resumptions of
-// job control and on a stack overflow, and its break with the answers piped in.
+// job control and on a stack overflow; its break with the answers piped in, and its screen in a
+// file that the file-size limit fills.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -16,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "common/stop.h"
+#include "common/testing/scratch_folder.h"
 #include "puzzlegen/platform.h"
 #include "puzzlegen/pty_run.h"
 
@@ -325,6 +329,57 @@ TEST(PuzzlegenPipe, InterruptWhileWaitingForTheAnswer) {
   EXPECT_FALSE(fs::exists(fs::path(pattern) / "puzzle.in"));
   std::error_code ignored;
   fs::remove_all(pattern, ignored);
+}
+
+// Runs puzzlegen in `folder` with `answers` piped in and its screen going to the file screen.txt
+// there, with every file it writes limited to `limit` bytes (RLIMIT_FSIZE): a disk that is full
+// from that byte on. Gives the exit status, or -1.
+int run_with_file_limit(const fs::path& folder, const std::string& answers, rlim_t limit) {
+  int to_program[2];
+  if (::pipe(to_program) != 0) return -1;
+  pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    int screen = ::open("screen.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (screen < 0 || ::dup2(screen, 1) < 0 || ::dup2(to_program[0], 0) < 0) ::_exit(126);
+    for (int fd : {screen, to_program[0], to_program[1]})
+      ::close(fd);
+    rlimit file_size{limit, limit};
+    if (::setrlimit(RLIMIT_FSIZE, &file_size) != 0) ::_exit(126);
+    char* argv[] = {const_cast<char*>(PUZZLEGEN_PATH), nullptr};
+    ::execv(argv[0], argv);
+    ::_exit(127);
+  }
+  ::close(to_program[0]);
+  bool sent = ::write(to_program[1], answers.data(), answers.size()) ==
+              static_cast<ssize_t>(answers.size());
+  ::close(to_program[1]);
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !sent) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The screen in a file on a disk that fills up at every byte of it in turn: each run ends with the
+// full-disk stop (whose line finds no room either) and the screen's bytes before that point, the
+// last line of the display included; the stop comes before the puzzle is written, so puzzle.in,
+// once created after the dialogue, stays empty.
+TEST(PuzzlegenFullDisk, EveryScreenWriteStopsTheRun) {
+  const std::string answers = "pic.txt\n2\n";
+  const std::string prompts = kFilePrompt + "\r\n" + kSizePrompt + "\r\n";
+  common::testing::ScratchFolder folder("puzzlegen_full");
+  common::testing::write_file(folder.path() / "pic.txt", "ABCD\r\nEFGH\r\n");
+  ASSERT_EQ(run_with_file_limit(folder.path(), answers, RLIM_INFINITY), 0);
+  const std::string screen = common::testing::read_file(folder.path() / "screen.txt");
+  ASSERT_EQ(screen.substr(0, prompts.size()), prompts);
+  for (std::size_t room = 0; room < screen.size(); ++room) {
+    SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
+    fs::remove(folder.path() / "puzzle.in");
+    EXPECT_EQ(run_with_file_limit(folder.path(), answers, room), common::kErrorDiskFull);
+    EXPECT_EQ(common::testing::read_file(folder.path() / "screen.txt"), screen.substr(0, room));
+    EXPECT_EQ(fs::exists(folder.path() / "puzzle.in"), room >= prompts.size());
+    EXPECT_EQ(common::testing::read_file(folder.path() / "puzzle.in"), "");
+  }
 }
 
 }  // namespace

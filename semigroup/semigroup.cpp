@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/sizes.h"
 #include "semigroup/rows.h"
 #include "semigroup/set_reader.h"
 
@@ -166,7 +167,7 @@ constexpr std::size_t MAX_BLOCK_BYTES = (5 + 2 * MAX_ELEMENTS + 2) + 2 * (3 + MA
                                         MAX_ELEMENTS * (3 + MAX_ELEMENTS + 2) + 2 +
                                         MAX_VERDICT_BYTES + kRowBytes;
 // Blocks are gathered into pieces of at least this many bytes, each handed to the writer whole.
-constexpr std::size_t kOutputPiece = std::size_t{1} << 20;
+constexpr std::size_t kOutputPiece = common::kSizes.output_piece;
 
 char* end_line(char* at) {
   return put_text(at, common::kLineEnd);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/line_reader.h"
+#include "common/sizes.h"
 #include "common/stop.h"
 #include "common/stream.h"
 #include "common/text_writer.h"
@@ -108,7 +109,7 @@ char* format_verdict(char* at, const Witness& witness, const unsigned char* elem
 enum class RowVariant { kPlain, kSse41, kAvx2, kAvx512 };
 
 // The input is read in blocks of this many bytes.
-inline constexpr std::size_t kInputBlock = std::size_t{1} << 20;
+inline constexpr std::size_t kInputBlock = common::kSizes.input_block;
 
 // The whole run: every set with a count of 1 or more is read, printed and judged by `variant`
 // (which must run on this processor); a count below 1 writes nothing. Stops: 106 for a count that

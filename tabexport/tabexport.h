@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/sizes.h"
 #include "common/stop.h"
 #include "common/stream.h"
 #include "common/text_writer.h"
@@ -89,9 +90,9 @@ int run(Files& files);
 // lines. Tests make them small, so that small inputs reach every rule across the edges of the
 // blocks.
 struct BlockSizes {
-  std::size_t describe_read = 1 << 16;
-  std::size_t dispatch_read = 1 << 16;
-  std::size_t field_buffer = 1 << 18;
+  std::size_t describe_read = common::kSizes.describe_read;
+  std::size_t dispatch_read = common::kSizes.dispatch_read;
+  std::size_t field_buffer = common::kSizes.field_buffer;
 };
 
 // The main loop: one turn per name of TABLES.IN.

@@ -1,0 +1,1 @@
+/* Nothing: what configure would find out about the target, the compiler gives. */

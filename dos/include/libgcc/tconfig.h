@@ -1,0 +1,1 @@
+/* Nothing: the target's values come from the compiler (-fbuilding-libgcc). */
