@@ -10,6 +10,7 @@ namespace common {
 
 struct MemorySizes {
   std::size_t read_block;      // a text reader's block (LineReader, WordReader)
+  std::size_t skip_buffer;     // on the stack of Source::seek(), which reads its way forward
   std::size_t write_buffer;    // a text writer's buffer
   std::size_t memory_reserve;  // set aside at the start, given back to throw and report running out
   std::size_t input_block;     // semigroup: the block its input is read in
@@ -21,6 +22,7 @@ struct MemorySizes {
 
 inline constexpr MemorySizes kLargeMemory{
     .read_block = std::size_t{1} << 16,
+    .skip_buffer = 4096,
     .write_buffer = std::size_t{1} << 16,
     .memory_reserve = 32 * 1024,
     .input_block = std::size_t{1} << 20,
@@ -34,6 +36,7 @@ inline constexpr MemorySizes kLargeMemory{
 // cmake/dos.cmake) leave of the 64 KiB is its heap: 26 to 38 KiB.
 inline constexpr MemorySizes kSmallMemory{
     .read_block = 1024,
+    .skip_buffer = 1024,
     .write_buffer = 1024,
     .memory_reserve = 2048,
     .input_block = 4096,

@@ -10,7 +10,7 @@ namespace common {
 
 void Source::seek(std::uint64_t offset) {
   rewind();
-  char skipped[kSizes.read_block];
+  char skipped[kSizes.skip_buffer];
   while (offset > 0) {
     std::size_t n =
         read(skipped, static_cast<std::size_t>(std::min<std::uint64_t>(offset, sizeof skipped)));

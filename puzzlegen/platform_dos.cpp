@@ -2,8 +2,9 @@
 // the video BIOS (INT 10h), the keys read from the keyboard BIOS (INT 16h) when standard input is
 // the console, Ctrl-C and Ctrl-Break as the break key, with the program's own break handlers
 // (INT 23h, INT 1Bh) in place while the console is taken and put back at every way out the
-// program sees. A standard handle that is no console (a file, NUL, or a pipe, which DOS makes a
-// file) is read or written as bytes, as on any other system.
+// program sees. When standard input is the console, the screen is the console device CON, opened
+// for the run, whatever standard output is. A standard handle that is no console (a file, NUL, or
+// a pipe, which DOS makes a file) is read or written as bytes, as on any other system.
 //
 // The break comes in three ways. A Ctrl-C typed while the program reads a line is a key like
 // any other, and the line editing takes it. A Ctrl-Break makes the keyboard BIOS call INT 1Bh
@@ -26,7 +27,7 @@
 // handler's own. The INT 23h handler runs the program's code, which needs its own data segment
 // in DS and ES: DOS calls it on the program's stack, and the stack segment is the data segment.
 asm(R"(
-    .text
+    .pushsection .text
     .globl puzzlegen_break_key_pressed, puzzlegen_on_break_key, puzzlegen_on_control_c
 puzzlegen_break_key_pressed:
     .byte 0
@@ -40,6 +41,7 @@ puzzlegen_on_control_c:
     movw %ax, %ds
     movw %ax, %es
     calll puzzlegen_break_from_dos
+    .popsection
 )");
 
 extern "C" {
@@ -73,6 +75,8 @@ struct Vector {
 bool taken = false;           // the program's handlers are in place
 bool keys_from_bios = false;  // standard input is the console: keys come from the BIOS
 bool breaking = false;        // the break is under way
+int screen_handle = common::kStandardOutput;  // where the screen is written, the break's echo too
+int console_handle = -1;                      // CON, when the program opened it for the screen
 Vector saved_break_key;
 Vector saved_control_c;
 std::terminate_handler saved_terminate = nullptr;
@@ -167,7 +171,7 @@ void put_back() {
   if (!breaking) {
     breaking = true;
     // A failure is ignored: the break ends the program all the same.
-    if (!echoed) common::write_all(common::kStandardOutput, kBreakEcho);
+    if (!echoed) common::write_all(screen_handle, kBreakEcho);
   }
   put_back();
   std::_Exit(kBreakStatus);
@@ -213,6 +217,20 @@ std::size_t read_keys(char* buf) {
     buf[0] = static_cast<char>(ch);
     return 1;
   }
+}
+
+// Opens the console device for writing (function 3Dh); -1 when DOS cannot.
+int open_console() {
+  static const char kConsole[] = "CON";
+  std::uint16_t ax = 0x3D01;
+  bool failed;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "d"(kConsole) : "cc", "memory");
+  return failed ? -1 : ax;
+}
+
+void close_handle(int handle) {
+  std::uint16_t ax = 0x3E00;
+  asm volatile("int $0x21" : "+a"(ax) : "b"(static_cast<std::uint16_t>(handle)) : "cc", "memory");
 }
 
 // The video BIOS's text screen: its width, its height and the page shown.
@@ -267,7 +285,14 @@ Terminal::Terminal() {
   std::uint16_t output = device_info(common::kStandardOutput);
   keys_from_bios = (input & kIsDevice) && (input & kConsoleInput);
   edits_lines_ = keys_from_bios;
-  draws_ = (output & kIsDevice) && (output & kConsoleOutput);
+  if (keys_from_bios) console_handle = open_console();
+  if (console_handle >= 0) {
+    screen_output_ = ScreenOutput(console_handle, "console");
+    screen_handle = console_handle;
+    draws_ = true;
+  } else {
+    draws_ = (output & kIsDevice) && (output & kConsoleOutput);
+  }
 
   saved_break_key = get_vector(kBreakKeyVector);
   saved_control_c = get_vector(kControlCVector);
@@ -280,6 +305,11 @@ Terminal::Terminal() {
 
 Terminal::~Terminal() {
   restore();
+  if (console_handle >= 0) {
+    screen_handle = common::kStandardOutput;
+    close_handle(console_handle);
+    console_handle = -1;
+  }
 }
 
 // A Ctrl-Break noted but not yet acted on is the break still.

@@ -100,12 +100,3 @@ void* realloc(void* block, size_t size) {
   free(block);
   return grown;
 }
-
-/* The allocation of libgcc's search of the unwind tables: none, so that the search reads the
-   tables in order and the heap is left to the program. */
-void* dos_no_memory(size_t size);
-
-void* dos_no_memory(size_t size) {
-  (void)size;
-  return NULL;
-}

@@ -21,7 +21,6 @@ set -eu
 source "$(dirname "$0")/../lib.sh"
 dosbox_run=$examples_dir/../dos/dosbox_run.sh
 tools=$BIN_DIR/examples/dos  # the test builds: PUZFIXED.EXE, PROBE.EXE, FC.EXE
-here=$examples_dir/dos
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -48,14 +47,17 @@ folder_with() {
 }
 
 # A floppy image FLOPPY.IMG in the case's folder, 160 KiB of FAT with clusters of one sector,
-# holding the named example files and a filler that leaves $1 bytes free; the program then runs
-# on drive A:, from C:.
+# holding the named example files (EXAMPLE=NAME as for folder_with) and a filler that leaves $1
+# bytes free; the program then runs on drive A:, from C:.
 floppy_with() {
   local free=$1 f
   shift
   folder_with
   mkfs.fat -C -s 1 "$dir/FLOPPY.IMG" 160 > /dev/null
-  for f in "$@"; do mcopy -i "$dir/FLOPPY.IMG" "$examples_dir/$f" "::$(basename "$f")"; done
+  for f in "$@"; do
+    if [ "${f#*=}" != "$f" ]; then mcopy -i "$dir/FLOPPY.IMG" "$examples_dir/${f%%=*}" "::${f#*=}"
+    else mcopy -i "$dir/FLOPPY.IMG" "$examples_dir/$f" "::$(basename "$f")"; fi
+  done
   local left
   left=$(mdir -i "$dir/FLOPPY.IMG" :: | awk '/bytes free/ { gsub(/[^0-9]/, ""); print }')
   head -c "$((left - free))" /dev/zero > "$work/filler"
@@ -91,9 +93,11 @@ compare_files() {
 }
 
 # compare_output STDOUT: adds to $bad when _OUT.TXT of the case's folder is not STDOUT (see check;
-# @/PATH is the bytes of the file PATH).
+# @/PATH is the bytes of the file PATH; * is any output).
 compare_output() {
-  if [ "${1#@/}" != "$1" ]; then
+  if [ "$1" = '*' ]; then
+    return 0
+  elif [ "${1#@/}" != "$1" ]; then
     cmp -s "${1#@}" "$dir/_OUT.TXT" || bad="$bad standard output differs;"
   elif [ "${1#@}" != "$1" ]; then
     cmp -s "$examples_dir/${1#@}" "$dir/_OUT.TXT" || bad="$bad standard output differs;"
@@ -216,7 +220,8 @@ group_examples() {
   prepare_cmpverdict_different() { folder_with; }
   check cmpverdict_different cmpverdict @cmpverdict/different.txt 1 "" ""
   prepare_puzzlegen_example() { folder_with puzzlegen/picture.txt; }
-  check puzzlegen_example puzzlegen "$answers" 0 "" "" puzzle.in=%puzzle
+  # Its screen, the progress display, changes with the shuffle.
+  check puzzlegen_example puzzlegen "$answers" 0 '*' "" puzzle.in=%puzzle
   # A clock that stands still: the same screen and puzzle file as puzzlegen_fixed_clock on Linux.
   prepare_puzzlegen_fixed_clock() { folder_with puzzlegen/picture.txt; }
   check puzzlegen_fixed_clock PUZFIXED.EXE "$answers" 0 @dos/expected/fixed_clock_screen.txt "" \
@@ -261,15 +266,19 @@ group_stops() {
     "arraycalc: unexpected argument 'X' (the program takes none; see --help)"$'\n' arraymap.out=
 }
 
+# A full disk. DOSBox's FAT takes the first sector of a new file on a full disk and says it is
+# written, and loses it: only an output of more than 512 bytes meets the full disk there, as it
+# would on DOS at its first byte. So arraycalc reads a longer input here (664 bytes of output),
+# and puzzlegen, with its clock fixed for the bytes of its screen, makes 6 x 6 pieces (607 bytes).
 group_full() {
-  prepare_arraycalc_full() { floppy_with 0 arraycalc/arraymap.in; }
+  prepare_arraycalc_full() { floppy_with 0 dos/long_arraymap.in=ARRAYMAP.IN; }
   check arraycalc_full arraycalc "" 1 "" $'arraycalc: arraymap.out: disk full (error 101)\n' \
     arraymap.out=empty
   prepare_semigroup_full() { floppy_with 0 semigroup/semigrp.in; }
   check semigroup_full semigroup "" 101 "Runtime error 101 at 0001:0004.$crlf" "" semigrp.out=empty
   prepare_puzzlegen_full() { floppy_with 0 puzzlegen/picture.txt; }
-  check puzzlegen_full puzzlegen "$answers" 101 @windows/expected/puzzlegen_full.out "" \
-    puzzle.in=empty
+  check puzzlegen_full PUZFIXED.EXE $'picture.txt\r\n6\r\n' 101 \
+    @dos/expected/fixed_clock_6_full.out "" puzzle.in=empty
   # Room for one cluster of the 633 bytes: DOS writes what fits and says nothing; the program
   # stops with 101, and the bytes that fitted stay in the file.
   prepare_semigroup_full_kept() { floppy_with 512 semigroup/semigrp.in; }
@@ -277,25 +286,25 @@ group_full() {
     semigrp.out=@semigroup/expected/semigrp.out:512
 }
 
-# console NAME KEYS OUTPUT STATUS STDOUT [FILE=...]: runs PUZFIXED.EXE in a folder holding the
-# example picture as P.TXT, with standard input the console and KEYS (with the escapes of
-# printf's %b: \033 Esc, \b Backspace, \r Enter, \003 Ctrl-C, \0 Ctrl-Break) put in the keyboard's buffer
-# before it starts (PROBE KEYS); its standard output is the screen when OUTPUT is "screen", and the
-# screen is then compared (PROBE SCREEN, in _OUT.TXT), or a file _OUT.TXT otherwise. Compares the
-# ERRORLEVEL, _OUT.TXT and the files as check does, and that INT 1Bh and INT 23h lead where they
+# console NAME KEYS OUTPUT STATUS STDOUT SCREEN [FILE=...]: runs PUZFIXED.EXE in a folder holding
+# the example picture as P.TXT, with standard input the console and KEYS (with the escapes of
+# printf's %b: \033 Esc, \b Backspace, \r Enter, \003 Ctrl-C, \0 Ctrl-Break) put in the
+# keyboard's buffer before it starts (PROBE KEYS), on a screen cleared before. Standard output is
+# _OUT.TXT when OUTPUT is "file", the screen when it is "screen". Compares the ERRORLEVEL,
+# _OUT.TXT (with OUTPUT "file") and the files as check does, the screen read back after the run
+# with the lines of SCREEN and the cursor below them, and that INT 1Bh and INT 23h lead where they
 # led before the program ran.
 console() {
-  local name=$1 keys=$2 output=$3 status=$4 out=$5
-  shift 5
+  local name=$1 keys=$2 output=$3 status=$4 out=$5 screen=$6
+  shift 6
   folder_with puzzlegen/picture.txt=P.TXT
   cp "$tools/PUZFIXED.EXE" "$tools/PROBE.EXE" "$dir/"
   printf '%b' "$keys" > "$dir/_KEYS.TXT"
   {
-    printf 'PROBE VECTORS > _BEFORE.TXT\r\nPROBE KEYS _KEYS.TXT\r\n'
+    printf 'PROBE VECTORS > _BEFORE.TXT\r\nPROBE KEYS _KEYS.TXT\r\nCLS\r\n'
     if [ "$output" = screen ]; then printf 'PUZFIXED\r\n'; else printf 'PUZFIXED > _OUT.TXT\r\n'; fi
     level_lines _STATUS.TXT
-    if [ "$output" = screen ]; then printf 'PROBE SCREEN > _OUT.TXT\r\n'; fi
-    printf 'PROBE VECTORS > _AFTER.TXT\r\n'
+    printf 'PROBE SCREEN > _SCREEN.TXT\r\nPROBE VECTORS > _AFTER.TXT\r\n'
   } > "$dir/CONSOLE.BAT"
   bad=
   if ! bash "$dosbox_run" "$dir" CONSOLE.BAT > /dev/null; then
@@ -304,35 +313,37 @@ console() {
     return 0
   fi
   compare_status "$status"
-  compare_output "$out"
+  if [ "$output" = file ]; then compare_output "$out"; fi
+  compare_screen "$screen"
+  local cursor
+  cursor=$(tail -n 1 "$(host_file "$dir" _SCREEN.TXT)" | tr -d '\r')
+  [ "$cursor" = "cursor 1 $(($(printf '%s' "$screen" | grep -c '') + 1))" ] ||
+    bad="$bad the $cursor is not at the start of the line below;"
   cmp -s "$(host_file "$dir" _BEFORE.TXT)" "$(host_file "$dir" _AFTER.TXT)" ||
     bad="$bad the break vectors are not put back;"
   compare_files "$dir" "$@"
   report "$name"
 }
 
-# puzzlegen at the console, its keys typed into the keyboard's buffer, which holds 15. With a
-# clock that stands still, its screen and puzzle file are those of the piped dialogue.
+# puzzlegen at the console, its keys typed into the keyboard's buffer, which holds 15. The screen
+# is the console whatever standard output is; the run-time stop goes to standard output.
 group_console() {
-  local drawn=$work/drawn.txt typed=$work/typed.txt
-  # The answers typed with an Esc and a Backspace: the picture is P.TXT all the same.
-  { printf 'What is the puzzle file? Q\b \bP.TXX\b \bT\r\nWhat is the puzzle size? 3\r\n'
-    tail -n +3 "$here/expected/fixed_clock_screen.txt"; } > "$typed"
-  console console_editing 'Q\033P.TXX\bT\r3\r' file 0 "@$typed" \
+  local progress='Generating puzzle:  row 3    col 3'
+  # Typed answers, with an Esc and a Backspace, give the puzzle file of the piped dialogue (the
+  # clock is fixed); the screen ends with the progress display's last state.
+  console console_answers 'Q\033P.TXX\bT\r3\r' file 0 "" "$progress"$'\n' \
     puzzle.in=@dos/expected/fixed_clock_puzzle.in
-  # On the screen: the progress display's last state on the top line, the cursor below it.
-  { printf 'Generating puzzle:  row 3    col 3\r\n'
-    for _ in $(seq 2 25); do printf '\r\n'; done
-    printf 'cursor 1 2\r\n'; } > "$drawn"
-  console console_screen 'P.TXT\r3\r' screen 0 "@$drawn" \
+  console console_answers_on_screen 'P.TXT\r3\r' screen 0 "" "$progress"$'\n' \
     puzzle.in=@dos/expected/fixed_clock_puzzle.in
-  # Ctrl-C, and the key that Ctrl-Break leaves: "^C" and a line end, and 255.
-  console console_ctrl_c 'P\003' file 255 $'What is the puzzle file? P^C\r\n' puzzle.in=
-  console console_ctrl_break 'P\0' file 255 $'What is the puzzle file? P^C\r\n' puzzle.in=
-  # A run-time stop at the console puts the break vectors back as well.
-  console console_stop 'NO.TXT\r3\r' file 2 \
-    $'What is the puzzle file? NO.TXT\r\nWhat is the puzzle size? 3\r\nRuntime error 002 at 0001:0001.\r\n' \
+  # What the editing shows, and the break: Ctrl-C, and the key that Ctrl-Break leaves, write "^C"
+  # and a line end, and end with 255.
+  console console_ctrl_c 'Q\033P.TXX\bT\003' file 255 "" $'What is the puzzle file? P.TXT^C\n' \
     puzzle.in=
+  console console_ctrl_break 'P\0' file 255 "" $'What is the puzzle file? P^C\n' puzzle.in=
+  # A run-time stop after the screen is cleared: in the file, or on the screen.
+  console console_stop 'NO.TXT\r3\r' file 2 "Runtime error 002 at 0001:0001.$crlf" "" puzzle.in=
+  console console_stop_on_screen 'NO.TXT\r3\r' screen 2 "" \
+    $'Runtime error 002 at 0001:0001.\n' puzzle.in=
 }
 
 # verdicts.bat tests the ERRORLEVEL of cmpverdict on the two stored reports of FC, and of an
@@ -358,13 +369,14 @@ group_batch() {
 }
 
 # The zip's batch files in DOSBox: in the tree that the zip packs (cmake --install), with FC.EXE,
-# the stand-in for DOS's FC, in EXAMPLES, CHECK.BAT runs every program on its example and says
-# what it found (its lines caught by COMMAND /C). Every name in the tree is 8.3 and upper-case,
+# the stand-in for DOS's FC, on the PATH, CHECK.BAT runs every program on its example and says
+# what it found on the screen, which is read back. Every name in the tree is 8.3 and upper-case,
 # and every text has DOS's line ends.
 group_zip() {
   local tree=$work/zip
   bad=
   cmake --install "$BIN_DIR" --prefix "$tree" > /dev/null
+  [ "$(ls "$tree")" = DOSBATCH ] || bad="$bad the zip's one folder is not DOSBATCH;"
   local path
   while IFS= read -r path; do
     [[ "$(basename "$path")" =~ ^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$ ]] || bad="$bad $path is no 8.3 name;"
@@ -374,16 +386,22 @@ group_zip() {
       bad="$bad ${path#"$tree"/} lacks CR LF;"
     fi
   done < <(find "$tree" -name '*.TXT' -o -name '*.BAT')
+  # The zip's one folder, with the programs and README.TXT; FC.EXE on the PATH.
+  tree=$(dirname "$(find "$tree" -name README.TXT -print -quit)")
   cp "$tools/FC.EXE" "$tree/EXAMPLES/"
-  printf 'CD EXAMPLES\r\nCOMMAND /C CHECK > ..\\CHECK.TXT\r\nCD ..\r\n' > "$tree/_ZIP.BAT"
+  cp "$tools/PROBE.EXE" "$tree/"
+  printf '%s\r\n' "SET PATH=C:\\EXAMPLES;Z:\\" CLS 'CD EXAMPLES' 'CALL CHECK' 'CD ..' \
+    'PROBE SCREEN > _SCREEN.TXT' > "$tree/_ZIP.BAT"
+  dir=$tree
   if ! bash "$dosbox_run" "$tree" _ZIP.BAT > /dev/null; then
     bad="$bad DOSBox did not end;"
-  elif ! printf '%s\r\n' "arraycalc: ARRAYMAP.OUT is as expected" \
-      "tabexport: DISPATCH.OUT and EXPORT.OUT are as expected" \
-      "semigroup: SEMIGRP.OUT is as expected" \
-      "puzzlegen: PUZZLE.IN written, a 3 x 3 puzzle of PICTURE.TXT" \
-      "cmpverdict: SAME.TXT gives 0, DIFFER.TXT gives 1" | cmp -s - "$(host_file "$tree" CHECK.TXT)"; then
-    bad="$bad CHECK.BAT said otherwise:"$'\n'"$(cat "$(host_file "$tree" CHECK.TXT)")"
+  else
+    compare_screen "arraycalc: ARRAYMAP.OUT is as expected
+tabexport: DISPATCH.OUT and EXPORT.OUT are as expected
+semigroup: SEMIGRP.OUT is as expected
+puzzlegen: PUZZLE.IN written, a 3 x 3 puzzle of PICTURE.TXT
+cmpverdict: SAME.TXT gives 0, DIFFER.TXT gives 1
+"
   fi
   local puzzle
   puzzle=$(host_file "$tree/EXAMPLES/PUZZLGEN" PUZZLE.IN)

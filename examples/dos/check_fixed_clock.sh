@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs puzzlegen built with a clock that stands still (fixed_clock.cpp) on the example picture,
 # with the dialogue's answers piped in, and compares the puzzle file and the screen it wrote with
-# the bytes in examples/dos/expected/, which the DOS program must give too (check_dosbox.sh).
+# the bytes in examples/dos/expected/, which the DOS program must give too (check_dosbox.sh);
+# then once more, with 6 x 6 pieces, onto a full disk.
 #
 #   bash examples/dos/check_fixed_clock.sh build/default/examples/dos/puzzlegen_fixed_clock
 set -eu
@@ -11,13 +12,26 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cp "$here/../puzzlegen/picture.txt" "$scratch/"
 cd "$scratch"
-printf 'picture.txt\r\n3\r\n' | "$program" > screen.txt
 status=0
-for name in puzzle.in screen.txt; do
-  if ! cmp "$here/expected/fixed_clock_$name" "$name"; then
-    echo "puzzlegen with a fixed clock: $name differs from examples/dos/expected/fixed_clock_$name" >&2
+# same FILE EXPECTED: complains when FILE does not hold the bytes of examples/dos/expected/EXPECTED.
+same() {
+  if ! cmp "$here/expected/$2" "$1"; then
+    echo "puzzlegen with a fixed clock: $1 differs from examples/dos/expected/$2" >&2
     status=1
   fi
-done
+}
+printf 'picture.txt\r\n3\r\n' | "$program" > screen.txt
+same puzzle.in fixed_clock_puzzle.in
+same screen.txt fixed_clock_screen.txt
+# 6 x 6 pieces onto a full disk (a file-size limit of 0; the screen goes through a pipe, which
+# the limit does not cut): the whole screen, then the stop.
+rm puzzle.in
+printf 'picture.txt\r\n6\r\n' | prlimit --fsize=0 "$program" | cat > full.txt
+got=${PIPESTATUS[1]}
+same full.txt fixed_clock_6_full.out
+if [ "$got" -ne 101 ] || [ -s puzzle.in ]; then
+  echo "puzzlegen with a fixed clock on a full disk: exit status $got, not 101, or puzzle.in kept bytes" >&2
+  status=1
+fi
 [ "$status" -ne 0 ] || echo "puzzlegen with a fixed clock: ok"
 exit "$status"
