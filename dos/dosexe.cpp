@@ -8,7 +8,6 @@
 //
 // It runs on the build machine, and writes the sizes of the two segments on standard output.
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>

@@ -288,8 +288,10 @@ group_full() {
 
 # console NAME KEYS OUTPUT STATUS STDOUT SCREEN [FILE=...]: runs PUZFIXED.EXE in a folder holding
 # the example picture as P.TXT, with standard input the console and KEYS (with the escapes of
-# printf's %b: \033 Esc, \b Backspace, \r Enter, \003 Ctrl-C, \0 Ctrl-Break) put in the
-# keyboard's buffer before it starts (PROBE KEYS), on a screen cleared before. Standard output is
+# printf's %b: \033 Esc, \b Backspace, \r Enter, \003 Ctrl-C, \0 Ctrl-Break's key) put in the
+# keyboard's buffer before it starts (PROBE KEYS), on a screen cleared before; or, when $keyboard
+# is "type", served by PROBE TYPE as the program asks for them (\0376 no key at that look, \0377
+# Ctrl-Break pressed then). Standard output is
 # _OUT.TXT when OUTPUT is "file", the screen when it is "screen". Compares the ERRORLEVEL,
 # _OUT.TXT (with OUTPUT "file") and the files as check does, the screen read back after the run
 # with the lines of SCREEN and the cursor below them, and that INT 1Bh and INT 23h lead where they
@@ -300,9 +302,13 @@ console() {
   folder_with puzzlegen/picture.txt=P.TXT
   cp "$tools/PUZFIXED.EXE" "$tools/PROBE.EXE" "$dir/"
   printf '%b' "$keys" > "$dir/_KEYS.TXT"
+  local run=PUZFIXED
+  if [ "$keyboard" = type ]; then run='PROBE TYPE _KEYS.TXT PUZFIXED.EXE'; fi
   {
-    printf 'PROBE VECTORS > _BEFORE.TXT\r\nPROBE KEYS _KEYS.TXT\r\nCLS\r\n'
-    if [ "$output" = screen ]; then printf 'PUZFIXED\r\n'; else printf 'PUZFIXED > _OUT.TXT\r\n'; fi
+    printf 'PROBE VECTORS > _BEFORE.TXT\r\n'
+    if [ "$keyboard" = buffer ]; then printf 'PROBE KEYS _KEYS.TXT\r\n'; fi
+    printf 'CLS\r\n'
+    if [ "$output" = screen ]; then printf '%s\r\n' "$run"; else printf '%s > _OUT.TXT\r\n' "$run"; fi
     level_lines _STATUS.TXT
     printf 'PROBE SCREEN > _SCREEN.TXT\r\nPROBE VECTORS > _AFTER.TXT\r\n'
   } > "$dir/CONSOLE.BAT"
@@ -329,6 +335,7 @@ console() {
 # is the console whatever standard output is; the run-time stop goes to standard output.
 group_console() {
   local progress='Generating puzzle:  row 3    col 3'
+  keyboard="buffer"
   # Typed answers, with an Esc and a Backspace, give the puzzle file of the piped dialogue (the
   # clock is fixed); the screen ends with the progress display's last state.
   console console_answers 'Q\033P.TXX\bT\r3\r' file 0 "" "$progress"$'\n' \
@@ -344,6 +351,27 @@ group_console() {
   console console_stop 'NO.TXT\r3\r' file 2 "Runtime error 002 at 0001:0001.$crlf" "" puzzle.in=
   console console_stop_on_screen 'NO.TXT\r3\r' screen 2 "" \
     $'Runtime error 002 at 0001:0001.\n' puzzle.in=
+
+  # More keys than the buffer holds, served as the program asks for them.
+  keyboard="type"
+  local x130 bs126
+  x130=$(printf 'x%.0s' $(seq 130))
+  bs126=$(printf '\\b%.0s' $(seq 126))
+  # A line keeps 126 characters and refuses the rest; then Ctrl-C. The screen is 80 wide.
+  console console_126_characters "$x130"'\003' file 255 "" \
+    "What is the puzzle file? $(printf 'x%.0s' $(seq 55))"$'\n'"$(printf 'x%.0s' $(seq 71))^C"$'\n' \
+    puzzle.in=
+  # 126 Backspaces leave nothing of the 130 characters typed.
+  console console_126_erased "$x130$bs126"'P.TXT\r3\r' file 0 "" "$progress"$'\n' \
+    puzzle.in=@dos/expected/fixed_clock_puzzle.in
+  # Ctrl-Break pressed: the keyboard interrupt calls INT 1Bh, and no key is left. While the line
+  # is typed; and while the progress display draws, at the fourth look for the break key after
+  # the answers (the clear after the dialogue, the display's own clear, its move to the title, its
+  # move to the row's number): "^C" stands after the title, and puzzle.in is still empty.
+  console console_break_interrupt 'P\0377' file 255 "" $'What is the puzzle file? P^C\n' \
+    puzzle.in=
+  console console_break_drawing 'P.TXT\r3\r\0376\0376\0376\0377' file 255 "" \
+    $'Generating puzzle:  row      col  ^C\n' puzzle.in=empty
 }
 
 # verdicts.bat tests the ERRORLEVEL of cmpverdict on the two stored reports of FC, and of an
