@@ -290,12 +290,12 @@ group_full() {
 # the example picture as P.TXT, with standard input the console and KEYS (with the escapes of
 # printf's %b: \033 Esc, \b Backspace, \r Enter, \003 Ctrl-C, \0 Ctrl-Break's key) put in the
 # keyboard's buffer before it starts (PROBE KEYS), on a screen cleared before; or, when $keyboard
-# is "type", served by PROBE TYPE as the program asks for them (\0376 no key at that look, \0377
-# Ctrl-Break pressed then). Standard output is
+# is "type", served by PROBE TYPE as the program asks for them (\0375 INT 23h called as DOS calls
+# it, \0376 no key at that look, \0377 Ctrl-Break pressed then). Standard output is
 # _OUT.TXT when OUTPUT is "file", the screen when it is "screen". Compares the ERRORLEVEL,
 # _OUT.TXT (with OUTPUT "file") and the files as check does, the screen read back after the run
-# with the lines of SCREEN and the cursor below them, and that INT 1Bh and INT 23h lead where they
-# led before the program ran.
+# with the lines of SCREEN and the cursor below them (after the last, when SCREEN does not end
+# with a line end), and that INT 1Bh and INT 23h lead where they led before the program ran.
 console() {
   local name=$1 keys=$2 output=$3 status=$4 out=$5 screen=$6
   shift 6
@@ -320,11 +320,19 @@ console() {
   fi
   compare_status "$status"
   if [ "$output" = file ]; then compare_output "$out"; fi
-  compare_screen "$screen"
-  local cursor
+  # SCREEN without its last line end: the cursor stays at the end of its last line.
+  local cursor expected lines
+  lines=$(printf '%s' "$screen" | grep -c '' || true)
+  if [ -z "$screen" ] || [ "${screen%$'\n'}" != "$screen" ]; then
+    compare_screen "$screen"
+    expected="cursor 1 $((lines + 1))"
+  else
+    compare_screen "$screen"$'\n'
+    local last=${screen##*$'\n'}
+    expected="cursor $((${#last} + 1)) $lines"
+  fi
   cursor=$(tail -n 1 "$(host_file "$dir" _SCREEN.TXT)" | tr -d '\r')
-  [ "$cursor" = "cursor 1 $(($(printf '%s' "$screen" | grep -c '') + 1))" ] ||
-    bad="$bad the $cursor is not at the start of the line below;"
+  [ "$cursor" = "$expected" ] || bad="$bad the $cursor, not $expected;"
   cmp -s "$(host_file "$dir" _BEFORE.TXT)" "$(host_file "$dir" _AFTER.TXT)" ||
     bad="$bad the break vectors are not put back;"
   compare_files "$dir" "$@"
@@ -372,6 +380,8 @@ group_console() {
     puzzle.in=
   console console_break_drawing 'P.TXT\r3\r\0376\0376\0376\0377' file 255 "" \
     $'Generating puzzle:  row      col  ^C\n' puzzle.in=empty
+  # DOS has seen the break and calls INT 23h, after writing "^C" itself (which PROBE does not).
+  console console_break_by_dos 'P\0375' file 255 "" 'What is the puzzle file? P' puzzle.in=
 }
 
 # verdicts.bat tests the ERRORLEVEL of cmpverdict on the two stored reports of FC, and of an

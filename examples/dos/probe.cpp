@@ -12,9 +12,11 @@
 //                     most 1024, and ends with PROGRAM's exit status. A byte 0 is the key that
 //                     Ctrl-Break leaves; 0FEh is no key, at the look that meets it; 0FFh is a
 //                     press of Ctrl-Break, INT 1Bh called as the keyboard interrupt calls it,
-//                     and no key. Once the bytes are used up there is no key, until a program
-//                     waiting for one has looked 5000 times: then every key is Ctrl-C. Exit
-//                     status 255 when PROGRAM cannot be run.
+//                     and no key; 0FDh is INT 23h called, as DOS calls it when it has seen a
+//                     Ctrl-C or Ctrl-Break (and written "^C" itself, which this does not). Once the
+//                     bytes are used up there is no key, until a program waiting for one has looked
+//                     5000 times: then every key is Ctrl-C. Exit status 255 when PROGRAM cannot be
+//                     run.
 //
 // Every line it writes ends with CR LF. Exit status 2 for a file it cannot read, 64 for a command
 // it does not know. fc_standin.cpp is the other tool of these tests.
@@ -62,8 +64,8 @@ probe_look_at_key:
 1:  orw $0x0040, 6(%bp)
     popw %bp
     iretw
-# AX = the key at the head of the keys, left there, with the carry clear; or, at a byte 0FEh or
-# 0FFh (after INT 1Bh), the carry set and the byte passed. When no key is left, the carry set (no
+# AX = the key at the head of the keys, left there, with the carry clear; or, at a byte 0FDh
+# (after INT 23h), 0FEh or 0FFh (after INT 1Bh), the carry set and the byte passed. When no key is left, the carry set (no
 # key) for 5000 calls, so that a program that looks for a break key goes on, and then Ctrl-C, so
 # that one that waits for a key ends.
 probe_head:
@@ -82,10 +84,13 @@ probe_head:
     popw %si
     retw
 1:  movb %cs:probe_keys(%si), %al
-    cmpb $0xFE, %al
+    cmpb $0xFD, %al
     jb 3f
     incw %cs:probe_key_pos
-    cmpb $0xFF, %al
+    cmpb $0xFD, %al
+    jne 6f
+    int $0x23
+6:  cmpb $0xFF, %al
     jne 2f
     int $0x1B
 2:  stc
