@@ -1,5 +1,3 @@
-// arraycalc: reads array declarations and element references from "arraymap.in" and writes the
-// address of every referenced element, one line per reference, to "arraymap.out".
 #include <string_view>
 
 #include "arraycalc/arraycalc.h"

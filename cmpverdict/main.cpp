@@ -1,5 +1,3 @@
-// cmpverdict: turns the report of a file compare on standard input into an exit status, 0 when
-// the report's second line says there are no differences, 1 otherwise. Writes nothing.
 #include "cmpverdict/cmpverdict.h"
 #include "common/program.h"
 

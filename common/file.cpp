@@ -8,13 +8,13 @@ namespace common {
 
 int other_error(FileOp op) {
   switch (op) {
-    case FileOp::open:
-    case FileOp::create:
+    case FileOp::kOpen:
+    case FileOp::kCreate:
       return kErrorAccessDenied;
-    case FileOp::read:
+    case FileOp::kRead:
       return kErrorReadFault;
-    case FileOp::write:
-    case FileOp::close:
+    case FileOp::kWrite:
+    case FileOp::kClose:
       return kErrorWriteFault;
   }
   return kErrorAccessDenied;
@@ -40,7 +40,7 @@ int File::release() {
 
 int File::write(const char* data, std::size_t size) {
   if (fd_ < 0) return kErrorInvalidHandle;
-  if (int err = write_all(fd_, data, size)) return dos_error(err, FileOp::write);
+  if (int err = write_all(fd_, data, size)) return dos_error(err, FileOp::kWrite);
   return 0;
 }
 

@@ -40,7 +40,7 @@ std::string system_error_text(int system_error);
 
 // What was being done when the failure happened; it settles the number of errors that each
 // operation reports in its own way.
-enum class FileOp { open, create, read, write, close };
+enum class FileOp { kOpen, kCreate, kRead, kWrite, kClose };
 
 // Maps the system's number of a failed operation (errno on POSIX, GetLastError() on Windows) to
 // an error number: the table is dosbatch(7)'s, written out in each system's file (file_posix.cpp,

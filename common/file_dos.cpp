@@ -194,7 +194,7 @@ int dos_error(int system_error, FileOp op, const std::string&) {
 int File::open_read(const std::string& path, File* out) {
   // A folder cannot be opened: DOS refuses it with error 5.
   int fd = -1;
-  if (int err = open_handle(path, 0x00, false, FileOp::open, &fd)) return err;
+  if (int err = open_handle(path, 0x00, false, FileOp::kOpen, &fd)) return err;
   *out = File(fd);
   return 0;
 }
@@ -205,8 +205,8 @@ int File::open_output(const std::string& path, std::span<const NamedFile> inputs
   // Opened for writing without emptying it (function 3Dh), or created when it is missing (3Ch,
   // which makes it empty): cut() empties it once the run has every output open.
   int fd = -1;
-  int err = open_handle(path, 0x01, false, FileOp::create, &fd);
-  if (err == kErrorFileNotFound) err = open_handle(path, 0, true, FileOp::create, &fd);
+  int err = open_handle(path, 0x01, false, FileOp::kCreate, &fd);
+  if (err == kErrorFileNotFound) err = open_handle(path, 0, true, FileOp::kCreate, &fd);
   if (err != 0) return err;
   File file(fd);
   // A device (NUL, CON) has no identity and is none of the inputs.
@@ -229,10 +229,10 @@ int File::cut() {
   std::uint32_t end = 0;
   std::uint32_t at = 0;
   std::size_t wrote = 0;
-  if (int err = move_to(fd_, 0, 2, &end)) return dos_error(err, FileOp::create);
-  if (int err = move_to(fd_, 0, 0, &at)) return dos_error(err, FileOp::create);
+  if (int err = move_to(fd_, 0, 2, &end)) return dos_error(err, FileOp::kCreate);
+  if (int err = move_to(fd_, 0, 0, &at)) return dos_error(err, FileOp::kCreate);
   if (end == 0) return 0;
-  if (int err = write_some(fd_, "", 0, &wrote)) return dos_error(err, FileOp::create);
+  if (int err = write_some(fd_, "", 0, &wrote)) return dos_error(err, FileOp::kCreate);
   return 0;
 }
 
@@ -262,7 +262,7 @@ int File::read(char* buf, std::size_t cap, std::size_t* got) {
   r.bx = static_cast<unsigned short>(fd_);
   r.cx = static_cast<unsigned short>(cap < kMostPerCall ? cap : kMostPerCall);
   r.dx = offset_of(buf);
-  if (int err = call(r)) return dos_error(err, FileOp::read);
+  if (int err = call(r)) return dos_error(err, FileOp::kRead);
   *got = r.ax;
   return 0;
 }
@@ -274,10 +274,10 @@ int File::rewind() {
 int File::seek(std::uint64_t offset) {
   if (fd_ < 0) return kErrorInvalidHandle;
   // DOS's files end below 4 GiB.
-  if (offset > UINT32_MAX) return other_error(FileOp::read);
+  if (offset > UINT32_MAX) return other_error(FileOp::kRead);
   std::uint32_t at = 0;
   if (int err = move_to(fd_, static_cast<std::uint32_t>(offset), 0, &at)) {
-    return dos_error(err, FileOp::read);
+    return dos_error(err, FileOp::kRead);
   }
   return 0;
 }
@@ -289,7 +289,7 @@ int File::close() {
   dos_registers r{};
   r.ax = 0x3E00;
   r.bx = static_cast<unsigned short>(fd);
-  if (int err = call(r)) return dos_error(err, FileOp::close);
+  if (int err = call(r)) return dos_error(err, FileOp::kClose);
   return 0;
 }
 

@@ -60,7 +60,7 @@ bool parent_folder_exists(const std::string& path) {
 int dos_error(int system_error, FileOp op, const std::string& path) {
   switch (system_error) {
     case ENOENT:
-      if (op == FileOp::open || op == FileOp::create) {
+      if (op == FileOp::kOpen || op == FileOp::kCreate) {
         return parent_folder_exists(path) ? kErrorFileNotFound : kErrorPathNotFound;
       }
       return kErrorFileNotFound;
@@ -96,7 +96,7 @@ int File::open_read(const std::string& path, File* out) {
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return dos_error(errno, FileOp::open, path);
+  if (fd < 0) return dos_error(errno, FileOp::kOpen, path);
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
@@ -114,10 +114,10 @@ int File::open_output(const std::string& path, std::span<const NamedFile> inputs
   do {
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return dos_error(errno, FileOp::create, path);
+  if (fd < 0) return dos_error(errno, FileOp::kCreate, path);
   File file(fd);
   struct stat st;
-  if (::fstat(fd, &st) != 0) return dos_error(errno, FileOp::create, path);
+  if (::fstat(fd, &st) != 0) return dos_error(errno, FileOp::kCreate, path);
   const FileId id = identity_of(st);
   for (const NamedFile& input : inputs) {
     if (input.id == id) {
@@ -132,7 +132,7 @@ int File::open_output(const std::string& path, std::span<const NamedFile> inputs
 int File::cut() {
   if (fd_ < 0) return kErrorInvalidHandle;
   struct stat st;
-  if (::fstat(fd_, &st) != 0) return dos_error(errno, FileOp::create);
+  if (::fstat(fd_, &st) != 0) return dos_error(errno, FileOp::kCreate);
   // Only a regular file has a length to cut, as O_TRUNC would leave a device or a pipe alone. An
   // empty one, a new one say, is left as it is: cutting it would gain nothing, and some file
   // systems then write the file's whole contents out at its close.
@@ -141,7 +141,7 @@ int File::cut() {
   do {
     result = ::ftruncate(fd_, 0);
   } while (result != 0 && errno == EINTR);
-  if (result != 0) return dos_error(errno, FileOp::create);
+  if (result != 0) return dos_error(errno, FileOp::kCreate);
   return 0;
 }
 
@@ -168,23 +168,24 @@ int File::read(char* buf, std::size_t cap, std::size_t* got) {
   do {
     n = ::read(fd_, buf, cap);
   } while (n < 0 && errno == EINTR);
-  if (n < 0) return dos_error(errno, FileOp::read);
+  if (n < 0) return dos_error(errno, FileOp::kRead);
   *got = static_cast<std::size_t>(n);
   return 0;
 }
 
 int File::rewind() {
   if (fd_ < 0) return kErrorInvalidHandle;
-  if (::lseek(fd_, 0, SEEK_SET) < 0) return dos_error(errno, FileOp::read);
+  if (::lseek(fd_, 0, SEEK_SET) < 0) return dos_error(errno, FileOp::kRead);
   return 0;
 }
 
 int File::seek(std::uint64_t offset) {
   if (fd_ < 0) return kErrorInvalidHandle;
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
-    return dos_error(EINVAL, FileOp::read);
+    return dos_error(EINVAL, FileOp::kRead);
   }
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return dos_error(errno, FileOp::read);
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
+    return dos_error(errno, FileOp::kRead);
   return 0;
 }
 
@@ -192,7 +193,7 @@ int File::close() {
   if (fd_ < 0) return 0;
   int fd = release();
   // On Linux the descriptor is gone even when close() reports EINTR, so it is not retried.
-  if (::close(fd) != 0 && errno != EINTR) return dos_error(errno, FileOp::close);
+  if (::close(fd) != 0 && errno != EINTR) return dos_error(errno, FileOp::kClose);
   return 0;
 }
 

@@ -28,7 +28,7 @@ namespace {
 // Other programs may read, write, rename and delete a file while it is open here, as on POSIX.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // The most one ReadFile or WriteFile is asked to move.
-constexpr std::size_t kMostPerCall = std::size_t{1} << 30;
+constexpr std::size_t MAX_PER_CALL = std::size_t{1} << 30;
 
 HANDLE handle_of(int fd) {
   switch (fd) {
@@ -81,7 +81,7 @@ int write_all(int fd, const char* data, std::size_t size) {
   HANDLE h = handle_of(fd);
   while (size > 0) {
     DWORD n = 0;
-    if (!WriteFile(h, data, static_cast<DWORD>(size < kMostPerCall ? size : kMostPerCall), &n,
+    if (!WriteFile(h, data, static_cast<DWORD>(size < MAX_PER_CALL ? size : MAX_PER_CALL), &n,
                    nullptr)) {
       return static_cast<int>(GetLastError());
     }
@@ -132,7 +132,7 @@ int dos_error(int system_error, FileOp op, const std::string&) {
       return kErrorPathNotFound;
     case ERROR_INVALID_NAME:
       // A name the file system cannot hold (a "?" in it, say) keeps the system's own number.
-      if (op == FileOp::open || op == FileOp::create) return ERROR_INVALID_NAME;
+      if (op == FileOp::kOpen || op == FileOp::kCreate) return ERROR_INVALID_NAME;
       break;
     case ERROR_TOO_MANY_OPEN_FILES:
       return kErrorTooManyOpenFiles;
@@ -159,7 +159,7 @@ int dos_error(int system_error, FileOp op, const std::string&) {
 int File::open_read(const std::string& path, File* out) {
   // A folder cannot be opened this way: CreateFileA refuses it with error 5.
   int fd = -1;
-  if (int err = open_handle(path, GENERIC_READ, OPEN_EXISTING, FileOp::open, &fd)) return err;
+  if (int err = open_handle(path, GENERIC_READ, OPEN_EXISTING, FileOp::kOpen, &fd)) return err;
   *out = File(fd);
   return 0;
 }
@@ -169,7 +169,7 @@ int File::open_output(const std::string& path, std::span<const NamedFile> inputs
   *same = nullptr;
   // Opened without emptying it: cut() does that once the run has every output open.
   int fd = -1;
-  if (int err = open_handle(path, GENERIC_WRITE, OPEN_ALWAYS, FileOp::create, &fd)) return err;
+  if (int err = open_handle(path, GENERIC_WRITE, OPEN_ALWAYS, FileOp::kCreate, &fd)) return err;
   File file(fd);
   // A device (NUL, CON) has no identity and is none of the inputs.
   const std::optional<FileId> id = handle_identity(handle_of(fd));
@@ -191,7 +191,7 @@ int File::cut() {
   LARGE_INTEGER size;
   if (GetFileType(h) == FILE_TYPE_DISK && GetFileSizeEx(h, &size) && size.QuadPart != 0 &&
       !SetEndOfFile(h)) {
-    return last_error(FileOp::create);
+    return last_error(FileOp::kCreate);
   }
   return 0;
 }
@@ -218,12 +218,12 @@ int File::read(char* buf, std::size_t cap, std::size_t* got) {
   *got = 0;
   if (fd_ < 0) return kErrorInvalidHandle;
   DWORD n = 0;
-  if (!ReadFile(handle_of(fd_), buf, static_cast<DWORD>(cap < kMostPerCall ? cap : kMostPerCall),
+  if (!ReadFile(handle_of(fd_), buf, static_cast<DWORD>(cap < MAX_PER_CALL ? cap : MAX_PER_CALL),
                 &n, nullptr)) {
     DWORD err = GetLastError();
     // A pipe whose writer has closed its end is at its end, as on POSIX.
     if (err == ERROR_BROKEN_PIPE || err == ERROR_HANDLE_EOF) return 0;
-    return dos_error(static_cast<int>(err), FileOp::read);
+    return dos_error(static_cast<int>(err), FileOp::kRead);
   }
   *got = n;
   return 0;
@@ -237,21 +237,21 @@ int File::seek(std::uint64_t offset) {
   if (fd_ < 0) return kErrorInvalidHandle;
   HANDLE h = handle_of(fd_);
   const DWORD type = GetFileType(h);
-  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return last_error(FileOp::read);
+  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return last_error(FileOp::kRead);
   // A pipe or a device has no place to go to; SetFilePointerEx does not always say so.
   if (type != FILE_TYPE_DISK ||
       offset > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max())) {
-    return dos_error(ERROR_SEEK_ON_DEVICE, FileOp::read);
+    return dos_error(ERROR_SEEK_ON_DEVICE, FileOp::kRead);
   }
   LARGE_INTEGER to;
   to.QuadPart = static_cast<LONGLONG>(offset);
-  if (!SetFilePointerEx(h, to, nullptr, FILE_BEGIN)) return last_error(FileOp::read);
+  if (!SetFilePointerEx(h, to, nullptr, FILE_BEGIN)) return last_error(FileOp::kRead);
   return 0;
 }
 
 int File::close() {
   if (fd_ < 0) return 0;
-  if (!CloseHandle(handle_of(release()))) return last_error(FileOp::close);
+  if (!CloseHandle(handle_of(release()))) return last_error(FileOp::kClose);
   return 0;
 }
 

@@ -1,12 +1,10 @@
-// Running out of memory ends a run with error 8 (at kPlaceMemory), reported as every other stop:
-// an allocation that fails throws std::bad_alloc, and main's report turns it into the stop.
+// Running out of memory ends a run with error 8 at kPlaceMemory, reported as every other stop: a
+// failing allocation throws std::bad_alloc, which program_main()'s report turns into the stop.
 //
-// Each main calls one of these before anything else. It readies the system for the file services
-// (common::prepare_system()), then, as throwing needs memory of its own, sets memory aside that
-// the first failing allocation gives back before it throws. When not even that memory can be had
-// at the start, a failing allocation cannot be thrown and ends the program at once with the same
-// message and exit status instead (the programs take their buffers before they write, so no
-// finished line is lost that way).
+// program_main() calls one of these first. Throwing needs memory of its own, so they set some
+// aside that the first failing allocation gives back before it throws; without even that at the
+// start, a failing allocation ends the program at once with the same message and status (the
+// programs take their buffers before they write, so no finished line is lost that way).
 #pragma once
 
 #include <string_view>

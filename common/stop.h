@@ -94,15 +94,13 @@ std::string clear_stop_message(std::string_view program, const Stop& stop);
 int write_runtime_stop(const Stop& stop, int fd);
 int write_clear_stop(std::string_view program, const Stop& stop, int fd);
 
-// For main's catch block (catch (...)): reports the failure that ended the run and gives the exit
-// status. A write or close failure of an output outranks a stop raised by an input, and among
-// those failures the first failing call is the one reported: `output_failure`, the first of them,
-// kept by the files that made the outputs (Files::output_failure()), is reported when there is
-// one; it is then the stop in flight itself, or one met while that stop unwound (a writer handing
-// its finished lines to the file). Otherwise the exception in flight is reported: running out of
-// memory as the stop kErrorNotEnoughMemory at kPlaceMemory; one of any other kind is thrown on.
-// report_runtime_stop() writes it to standard output by write_runtime_stop(),
-// report_clear_stop() to standard error by write_clear_stop().
+// For program_main()'s catch (...): reports the failure that ended the run and gives the exit
+// status. An output's write or close failure outranks an input's stop, and the first failing
+// call is the one reported: `output_failure` (Files::output_failure()) when there is one, as it
+// may have come while the stop in flight unwound (a writer handing on its finished lines);
+// otherwise the exception in flight, running out of memory as kErrorNotEnoughMemory at
+// kPlaceMemory, any other kind thrown on. The run-time stop goes to standard output, the clear
+// one to standard error.
 int report_runtime_stop(const std::optional<Stop>& output_failure, int fd = 1);
 int report_clear_stop(std::string_view program, const std::optional<Stop>& output_failure,
                       int fd = 2);

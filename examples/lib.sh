@@ -6,12 +6,9 @@ set -eu
 BIN_DIR=$(cd "$BIN_DIR" && pwd)
 # shellcheck disable=SC2034  # used by the scripts that source this file
 examples_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# The programs: the first word of each line of `programs`, which may name more after it.
-programs=()
-while read -r first _; do
-  if [ -n "$first" ]; then programs+=("$first"); fi
-done < "$examples_dir/../programs"
-unset first
+# shellcheck disable=SC2034
+mapfile -t programs < <(awk 'NF { print $1 }' "$examples_dir/../programs")  # the first word a line
+[ "${#programs[@]}" -gt 0 ] || { echo "no programs in $examples_dir/../programs" >&2; exit 2; }
 
 # The path of program $1: BIN_DIR/NAME/NAME in a build folder, BIN_DIR/NAME in an installed one.
 program() {

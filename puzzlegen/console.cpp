@@ -26,7 +26,7 @@ using common::kLineEnd;
 
 void ScreenOutput::write(const char* data, std::size_t size) {
   if (int err = common::write_all(fd_, data, size)) {
-    throw common::Stop(common::dos_error(err, common::FileOp::write), common::kPlaceWrite, name_);
+    throw common::Stop(common::dos_error(err, common::FileOp::kWrite), common::kPlaceWrite, name_);
   }
 }
 
@@ -210,28 +210,28 @@ LineEditor::Key LineEditor::take(unsigned char key, std::string& echo) {
     case common::kCR:
     case common::kLF:
       echo += kLineEnd;
-      return Key::enter;
+      return Key::kEnter;
     case kCtrlC:
-      return Key::interrupt;
+      return Key::kInterrupt;
     case kBackspace:
     case kDelete:
       if (length_ > 0) {
         --length_;
         echo += "\b \b";
       }
-      return Key::editing;
+      return Key::kEditing;
     case kEscape:
       echo.append(length_, '\b');
       echo.append(length_, ' ');
       echo.append(length_, '\b');
       length_ = 0;
-      return Key::editing;
+      return Key::kEditing;
     default:
       if (length_ < MAX_CONSOLE_LINE) {
         chars_[length_++] = static_cast<char>(key);
         echo += static_cast<char>(key);
       }
-      return Key::editing;
+      return Key::kEditing;
   }
 }
 
@@ -261,9 +261,9 @@ bool ConsoleSource::edit_line() {
     if (!next_byte(key)) break;
     echo.clear();
     LineEditor::Key result = editor_.take(key, echo);
-    if (result == LineEditor::Key::interrupt) console_break();
+    if (result == LineEditor::Key::kInterrupt) console_break();
     screen_.write(echo);
-    if (result == LineEditor::Key::enter) break;
+    if (result == LineEditor::Key::kEnter) break;
   }
   std::string_view line = editor_.line();
   if (input_ended_ && line.empty()) return false;  // nothing was typed before the end

@@ -1,5 +1,3 @@
-// puzzlegen: asks at the console for a text picture file and a puzzle size N, cuts the picture
-// into N x N pieces with fitting edge values, shuffles them and writes them to "puzzle.in".
 #include <string_view>
 
 #include "common/program.h"

@@ -186,7 +186,7 @@ class ConsoleScreen : public Screen {
 // further ones are refused. Ctrl-C is the break key.
 class LineEditor {
  public:
-  enum class Key { editing, enter, interrupt };
+  enum class Key { kEditing, kEnter, kInterrupt };
   // Takes one key and appends to `echo` what the screen shows for it.
   Key take(unsigned char key, std::string& echo);
   std::string_view line() const { return {chars_, length_}; }

@@ -304,7 +304,7 @@ std::size_t StandardInput::read(char* buf, std::size_t cap) {
     if (resume_screen_ != nullptr) wait_for_input(*resume_screen_);
     ssize_t n = ::read(STDIN_FILENO, buf, cap);
     if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) stop_on_errno(common::FileOp::read, "standard input", common::kPlaceRead);
+    if (errno != EINTR) stop_on_errno(common::FileOp::kRead, "standard input", common::kPlaceRead);
   }
 }
 

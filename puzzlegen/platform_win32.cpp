@@ -87,14 +87,14 @@ extern "C" void on_abort(int) {
 CONSOLE_SCREEN_BUFFER_INFO screen_info() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(output_handle, &info)) {
-    stop_on_error(GetLastError(), common::FileOp::write, "standard output", common::kPlaceWrite);
+    stop_on_error(GetLastError(), common::FileOp::kWrite, "standard output", common::kPlaceWrite);
   }
   return info;
 }
 
 void set_cursor(COORD position) {
   if (!SetConsoleCursorPosition(output_handle, position)) {
-    stop_on_error(GetLastError(), common::FileOp::write, "standard output", common::kPlaceWrite);
+    stop_on_error(GetLastError(), common::FileOp::kWrite, "standard output", common::kPlaceWrite);
   }
 }
 
@@ -110,7 +110,7 @@ std::size_t read_keys(char* buf, DWORD size) {
     INPUT_RECORD record;
     DWORD got = 0;
     if (!ReadConsoleInputA(input_handle, &record, 1, &got)) {
-      stop_on_error(GetLastError(), common::FileOp::read, "standard input", common::kPlaceRead);
+      stop_on_error(GetLastError(), common::FileOp::kRead, "standard input", common::kPlaceRead);
     }
     if (got == 0 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
     const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
@@ -192,7 +192,7 @@ std::size_t StandardInput::read(char* buf, std::size_t cap) {
   if (!ReadFile(input_handle, buf, size, &got, nullptr)) {
     DWORD error = GetLastError();
     if (error == ERROR_BROKEN_PIPE) return 0;  // the writing end is closed: the input ends
-    stop_on_error(error, common::FileOp::read, "standard input", common::kPlaceRead);
+    stop_on_error(error, common::FileOp::kRead, "standard input", common::kPlaceRead);
   }
   return got;
 }
@@ -209,7 +209,7 @@ void ConsoleScreen::draw_clear() {
     DWORD done = 0;
     if (!FillConsoleOutputCharacterA(output_handle, ' ', width, start, &done) ||
         !FillConsoleOutputAttribute(output_handle, info.wAttributes, width, start, &done)) {
-      stop_on_error(GetLastError(), common::FileOp::write, "standard output", common::kPlaceWrite);
+      stop_on_error(GetLastError(), common::FileOp::kWrite, "standard output", common::kPlaceWrite);
     }
   }
   screen_origin = {window.Left, window.Top};

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/scratch_folder.h"
 #include "puzzlegen/screen_emulator.h"
 
 namespace puzzlegen::testing {
@@ -39,13 +40,13 @@ inline bool program_settings(const termios& t) {
   return (t.c_lflag & (ECHO | ICANON)) == 0;
 }
 
-enum class JobControl { on, off };
+enum class JobControl { kOn, kOff };
 
 // How the shell starts the program: as a job of its own or not, with one signal ignored, with
 // the terminal's signal keys on or off (`stty -isig`), its TERM, and its standard output on the
 // terminal or redirected to a file of the scratch folder (`> out.txt`).
 struct Start {
-  JobControl job_control = JobControl::on;
+  JobControl job_control = JobControl::kOn;
   int ignored_signal = 0;
   bool signal_keys = true;
   const char* term = "xterm";
@@ -61,10 +62,7 @@ struct Start {
 class PtyRun {
  public:
   explicit PtyRun(const std::string& picture, Start start = {}) : start_(start) {
-    std::string pattern = (fs::temp_directory_path() / "puzzlegen_pty.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
-    std::ofstream(dir_ / "pic.txt", std::ios::binary) << picture;
+    common::testing::write_file(dir_ / "pic.txt", picture);
 
     if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
       throw std::runtime_error("openpty failed");
@@ -99,8 +97,6 @@ class PtyRun {
     ::waitpid(shell_, nullptr, 0);
     for (int fd : {master_, slave_, events_, commands_})
       ::close(fd);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   // Reads output until it holds `text` after position `from`; false after a few seconds without.
@@ -194,7 +190,7 @@ class PtyRun {
     pid_t program = ::fork();
     if (program < 0) ::_exit(126);
     if (program == 0) start_program();
-    if (start_.job_control == JobControl::on) ::setpgid(program, program);
+    if (start_.job_control == JobControl::kOn) ::setpgid(program, program);
     int pid = program;
     report(events, pid);
     for (;;) {
@@ -217,7 +213,7 @@ class PtyRun {
   // group), with every signal at its default action and unblocked but the one to ignore, without
   // core dumps; under AddressSanitizer the fatal signals are left to the program's own handlers.
   [[noreturn]] void start_program() {
-    if (start_.job_control == JobControl::on) {
+    if (start_.job_control == JobControl::kOn) {
       ::setpgid(0, 0);
       ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
     }
@@ -279,7 +275,8 @@ class PtyRun {
   }
 
   Start start_;
-  fs::path dir_;
+  const common::testing::ScratchFolder folder_{"puzzlegen_pty"};
+  const fs::path& dir_ = folder_.path();
   int master_ = -1;
   int slave_ = -1;
   int events_ = -1;

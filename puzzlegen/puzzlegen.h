@@ -167,5 +167,7 @@ void write_puzzle(const Puzzle& puzzle, common::TextWriter& out);
 // The program's run (run.cpp): the dialogue at the console, then the picture it names cut into
 // the puzzle, which is written to kPuzzleFileName. Gives common::kExitSuccess.
 int run(common::Files& files);
+// The same run on a console, a screen and random draws of the caller's, as a test gives them.
+int run(common::Files& files, common::LineReader& console, Screen& screen, Random& random);
 
 }  // namespace puzzlegen

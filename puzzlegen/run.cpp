@@ -10,17 +10,21 @@ namespace puzzlegen {
 
 // The terminal's settings are put back when the run ends, before a stop is reported.
 int run(common::Files& files) {
-  // Too large for every system's stack.
-  auto puzzle = std::make_unique<Puzzle>();
-  auto picture_name = std::make_unique<PictureName>();
   Terminal terminal;
   ConsoleScreen screen(terminal);
   ConsoleSource console_input(terminal.input(), terminal.edits_lines(), screen);
   // A puzzle file that is the file the answers come from is refused, not emptied.
   files.add_standard_input();
   common::LineReader console(console_input);
-  run_dialogue(console, screen, *picture_name, *puzzle);
   ClockRandom random;
+  return run(files, console, screen, random);
+}
+
+int run(common::Files& files, common::LineReader& console, Screen& screen, Random& random) {
+  // Too large for every system's stack.
+  auto puzzle = std::make_unique<Puzzle>();
+  auto picture_name = std::make_unique<PictureName>();
+  run_dialogue(console, screen, *picture_name, *puzzle);
   screen.clear();
 
   std::unique_ptr<common::Source> picture_file = files.open_input(picture_name->view());

@@ -1,5 +1,3 @@
-// semigroup: reads sets of letters with the tables of their operations from "semigrp.in" and
-// writes each set, its table and the verdict on it to "semigrp.out".
 #include <string_view>
 
 #include "common/program.h"

@@ -163,9 +163,9 @@ namespace {
 
 // The most bytes that one set's block takes: the set line, the header and rule lines, the row
 // lines, the empty line and the verdict's three, and a whole row written past the end.
-constexpr std::size_t kMaxBlockBytes = (5 + 2 * MAX_ELEMENTS + 2) + 2 * (3 + MAX_ELEMENTS + 2) +
-                                       MAX_ELEMENTS * (3 + MAX_ELEMENTS + 2) + 2 +
-                                       MAX_VERDICT_BYTES + kRowBytes;
+constexpr std::size_t MAX_BLOCK_BYTES = (5 + 2 * MAX_ELEMENTS + 2) + 2 * (3 + MAX_ELEMENTS + 2) +
+                                        MAX_ELEMENTS * (3 + MAX_ELEMENTS + 2) + 2 +
+                                        MAX_VERDICT_BYTES + kRowBytes;
 // Blocks are gathered into pieces of at least this many bytes, each handed to the writer whole.
 constexpr std::size_t kOutputPiece = common::kSizes.output_piece;
 
@@ -206,7 +206,7 @@ char* format_set(char* at, const PositionTable& table) {
 void check_sets(common::Source& in, common::TextWriter& out, RowVariant variant,
                 std::size_t block_size) {
   SetReader reader(in, block_size);
-  std::unique_ptr<char[]> piece(new char[kOutputPiece + kMaxBlockBytes]);
+  std::unique_ptr<char[]> piece(new char[kOutputPiece + MAX_BLOCK_BYTES]);
   std::size_t used = 0;
   PositionTable table;
   Witness witness;

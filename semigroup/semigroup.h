@@ -111,12 +111,11 @@ enum class RowVariant { kPlain, kSse41, kAvx2, kAvx512 };
 // The input is read in blocks of this many bytes.
 inline constexpr std::size_t kInputBlock = common::kSizes.input_block;
 
-// The whole run over one input text: every set with a count of 1 or more is read, printed and
-// judged; records with a count below 1 write nothing. Stops: 106 for a count that is no integer,
-// 201 for a set out of range, and the sink's own. Reads `in` in blocks of `block_size` bytes,
-// taking each record from the block at once where it lies there whole, judges each set by
-// `variant` (which must run on this processor) and writes each block of the output in one piece;
-// the tests hold it to the run by characters of semigroup/testing/reference.h.
+// The whole run: every set with a count of 1 or more is read, printed and judged by `variant`
+// (which must run on this processor); a count below 1 writes nothing. Stops: 106 for a count that
+// is no integer, 201 for a set out of range, and the sink's own. `in` is read in blocks of
+// `block_size` bytes, the output written a block at a time; semigroup/testing/reference.h holds
+// the same run by characters.
 void check_sets(common::Source& in, common::TextWriter& out, RowVariant variant,
                 std::size_t block_size = kInputBlock);
 // With the fastest variant this processor runs.

@@ -1,6 +1,3 @@
-// tabexport: writes one SELECT line per table name of TABLES.IN to DISPATCH.OUT, from the column
-// descriptions in DESCRIBE.IN, and exports each described table's block of the result dump
-// DISPATCH.IN field by field to EXPORT.OUT.
 #include <string_view>
 
 #include "common/program.h"

@@ -95,7 +95,7 @@ struct BlockSizes {
   std::size_t field_buffer = common::kSizes.field_buffer;
 };
 
-// The main loop: one turn per name of TABLES.IN. run() is MainLoop(files, warn).run().
+// The main loop: one turn per name of TABLES.IN.
 class MainLoop {
  public:
   MainLoop(Files& files, const Warning& warn, BlockSizes sizes = {})

@@ -44,8 +44,8 @@ std::string crlf(const std::string& text);
 // 0), both to a standard output that cannot take them (one line on standard error, 1), the
 // argument `stray` alone, after "--", "--help" or "--version", or before "--help" (one line on
 // standard error, 64), an argument of control bytes (refused with them escaped), and "--" alone
-// (the run as without arguments). None of the runs that end
-// at the arguments may create any of `outputs`.
+// (the run as without arguments). None of the runs that end at the arguments may create any of
+// `outputs`.
 void expect_standard_arguments(const std::string& program, const std::string& name,
                                ProgramInput input, const std::string& stray,
                                const std::vector<std::string>& outputs);

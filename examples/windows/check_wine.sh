@@ -21,13 +21,13 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 
 # examples/check.sh takes BIN_DIR/NAME/NAME: there each is a script that runs NAME.exe.
-while read -r name _; do
-  [ -n "$name" ] || continue
+mapfile -t programs < <(awk 'NF { print $1 }' "$here/../../programs")  # the first word a line
+for name in "${programs[@]}"; do
   exe=$BIN_DIR/$name/$name.exe
   mkdir -p "$scratch/bin/$name"
   printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$RUN" "$exe" > "$scratch/bin/$name/$name"
   chmod +x "$scratch/bin/$name/$name"
-done < "$here/../../programs"
+done
 BIN_DIR=$scratch/bin bash "$here/../check.sh" || failures=$((failures + 1))
 
 # A path as Wine's programs see it: the root of the Linux file system is drive Z:.

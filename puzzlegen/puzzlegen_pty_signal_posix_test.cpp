@@ -188,7 +188,7 @@ TEST(PuzzlegenPty, ResumedDialogueIsShownAgainBelowTheShell) {
 
 // Without job control Ctrl-Z stops nothing: the program goes on with its own settings.
 TEST(PuzzlegenPty, CtrlZWithoutJobControlGoesOn) {
-  PtyRun run("AB\r\n", {.job_control = JobControl::off});
+  PtyRun run("AB\r\n", {.job_control = JobControl::kOff});
   ASSERT_TRUE(run.wait_for(kFilePrompt));
   run.type("pi");
   ASSERT_TRUE(run.wait_for(kFilePrompt + "pi"));
@@ -288,14 +288,13 @@ TEST(PuzzlegenPipe, InterruptWhileWaitingForTheAnswer) {
   int to_program[2], from_program[2];
   ASSERT_EQ(::pipe(to_program), 0);
   ASSERT_EQ(::pipe(from_program), 0);
-  std::string pattern = (fs::temp_directory_path() / "puzzlegen_pipe.XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const common::testing::ScratchFolder folder("puzzlegen_pipe");
   pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     // The break is what is tested: it must not be ignored because the test runner ignores it.
     ::signal(SIGINT, SIG_DFL);
-    if (::chdir(pattern.c_str()) != 0) ::_exit(126);
+    if (::chdir(folder.path().c_str()) != 0) ::_exit(126);
     ::dup2(to_program[0], 0);
     ::dup2(from_program[1], 1);
     for (int fd : {to_program[0], to_program[1], from_program[0], from_program[1]})
@@ -326,9 +325,7 @@ TEST(PuzzlegenPipe, InterruptWhileWaitingForTheAnswer) {
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 255);
   EXPECT_EQ(output, kFilePrompt + "\r\n" + kSizePrompt + "^C\r\n");
-  EXPECT_FALSE(fs::exists(fs::path(pattern) / "puzzle.in"));
-  std::error_code ignored;
-  fs::remove_all(pattern, ignored);
+  EXPECT_FALSE(fs::exists(folder.path() / "puzzle.in"));
 }
 
 // Runs puzzlegen in `folder` with `answers` piped in and its screen going to the file screen.txt
