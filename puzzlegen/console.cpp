@@ -34,7 +34,7 @@ void PlainScreen::write_out_line() {
   std::size_t length = line_length_;
   while (length > 0 && line_[length - 1] == ' ')
     --length;
-  char out[kPlainLineWidth + kLineEnd.size()];
+  char out[MAX_PLAIN_LINE + kLineEnd.size()];
   std::memcpy(out, line_, length);
   std::memcpy(out + length, kLineEnd.data(), kLineEnd.size());
   pending_ = false;
@@ -65,7 +65,7 @@ void PlainScreen::move_to(int column, int row) {
   } else if (column < column_ && pending_) {
     write_out_line();
   }
-  column_ = std::clamp(column, 1, static_cast<int>(kPlainLineWidth) + 1);
+  column_ = std::clamp(column, 1, static_cast<int>(MAX_PLAIN_LINE) + 1);
 }
 
 void PlainScreen::write(std::string_view text) {
@@ -89,7 +89,7 @@ void PlainScreen::write(std::string_view text) {
         break;
       default: {
         auto at = static_cast<std::size_t>(column_ - 1);
-        if (at < kPlainLineWidth) {
+        if (at < MAX_PLAIN_LINE) {
           for (; line_length_ < at; ++line_length_)
             line_[line_length_] = ' ';
           line_[at] = ch;
@@ -174,7 +174,7 @@ void ConsoleScreen::write(std::string_view text) {
           if (shown_column_ > 0) --shown_column_;
           break;
         default:
-          if (shown_column_ < kPlainLineWidth) shown_[shown_column_++] = ch;
+          if (shown_column_ < MAX_PLAIN_LINE) shown_[shown_column_++] = ch;
           if (placed_) lowest_row_ = std::max(lowest_row_, row_);
       }
     }
@@ -198,7 +198,7 @@ void ConsoleScreen::finish() {
 void ConsoleScreen::show_line_again() {
   checked([&] {
     if (placed_ || shown_column_ == 0) return;
-    char line[1 + kPlainLineWidth];
+    char line[1 + MAX_PLAIN_LINE];
     line[0] = static_cast<char>(common::kCR);
     std::memcpy(line + 1, shown_, shown_column_);
     put(std::string_view(line, 1 + shown_column_));

@@ -19,7 +19,7 @@ namespace puzzlegen {
 inline constexpr int kBreakStatus = 255;  // exit status after Ctrl-C or Ctrl-Break
 inline constexpr std::string_view kBreakEcho = "^C\r\n";
 inline constexpr std::size_t MAX_CONSOLE_LINE = 126;  // characters in one console line
-inline constexpr std::size_t kPlainLineWidth = 256;   // characters of a line the plain screen keeps
+inline constexpr std::size_t MAX_PLAIN_LINE = 256;    // characters of a line the plain screen keeps
 
 class ConsoleScreen;
 
@@ -107,7 +107,7 @@ class Terminal {
 // out, without its trailing blanks and with CR LF in one write, each time the cursor leaves it or
 // moves back over text written since the line was last written out, at a clear, and at finish().
 // So the progress display becomes its title line and then one line per piece as the screen showed
-// it. A kept line holds kPlainLineWidth characters; text beyond is dropped. It needs no memory.
+// it. A kept line holds MAX_PLAIN_LINE characters; text beyond is dropped. It needs no memory.
 class PlainScreen : public Screen {
  public:
   explicit PlainScreen(common::Sink& out) : out_(out) {}
@@ -122,9 +122,9 @@ class PlainScreen : public Screen {
   void write_out_line();
 
   common::Sink& out_;
-  bool drawing_ = false;        // a clear or a move has come: lines are kept, not passed on
-  bool line_begun_ = false;     // before that: the output's last line has text and no line end yet
-  char line_[kPlainLineWidth];  // the line the cursor is on: line_length_ characters
+  bool drawing_ = false;       // a clear or a move has come: lines are kept, not passed on
+  bool line_begun_ = false;    // before that: the output's last line has text and no line end yet
+  char line_[MAX_PLAIN_LINE];  // the line the cursor is on: line_length_ characters
   std::size_t line_length_ = 0;
   bool pending_ = false;  // text written on it since it was last written out
   int column_ = 1;
@@ -177,7 +177,7 @@ class ConsoleScreen : public Screen {
   int row_ = 1;          // the cursor's row
   int lowest_row_ = 0;   // the lowest row with text since the last clear, 0 for none
   bool finished_ = false;
-  char shown_[kPlainLineWidth];   // before a clear or move: the line shown, up to the cursor
+  char shown_[MAX_PLAIN_LINE];    // before a clear or move: the line shown, up to the cursor
   std::size_t shown_column_ = 0;  // the cursor's column on it, counted from 0
 };
 
