@@ -1,5 +1,5 @@
-// The part of the file services that is the same on every system; the rest is in file_posix.cpp
-// and file_win32.cpp.
+// The part of the file services that is the same on every system; the rest is in file_posix.cpp,
+// file_win32.cpp and file_dos.cpp.
 #include "common/file.h"
 
 #include "common/stop.h"

@@ -2,8 +2,9 @@
 // for writing to replace later, read, write, empty, start over, close.
 //
 // Every operation gives 0 on success or an error number (see dos_error()); the callers decide
-// whether a failure is a run-time stop. This header knows no system: file_posix.cpp and
-// file_win32.cpp hold what each system does, and nothing above them includes a system header.
+// whether a failure is a run-time stop. This header knows no system: file_posix.cpp,
+// file_win32.cpp and file_dos.cpp hold what each system does, and nothing above them includes a
+// system header.
 #pragma once
 
 #include <cstddef>
@@ -42,9 +43,9 @@ std::string system_error_text(int system_error);
 // operation reports in its own way.
 enum class FileOp { kOpen, kCreate, kRead, kWrite, kClose };
 
-// Maps the system's number of a failed operation (errno on POSIX, GetLastError() on Windows) to
-// an error number: the table is dosbatch(7)'s, written out in each system's file (file_posix.cpp,
-// file_win32.cpp). `path` is the file's name, used to tell 2 from 3; it may be empty.
+// Maps the system's number of a failed operation (errno on POSIX, GetLastError() on Windows, the
+// DOS error code on DOS) to an error number: the table is dosbatch(7)'s, written out in each
+// system's file. `path` is the file's name, used to tell 2 from 3; it may be empty.
 int dos_error(int system_error, FileOp op, const std::string& path = {});
 // The error number of a failure that no system number settles: 5 on open and create, 30 on
 // read, 29 on write and close.

@@ -74,21 +74,10 @@ TEST_F(FileTest, AnOutputCutReplacesAnExistingFile) {
   EXPECT_EQ(content, "ab");
 }
 
-#ifdef _WIN32
-constexpr const char* kNullDevice = "NUL";
-#else
-constexpr const char* kNullDevice = "/dev/null";
-#endif
-
 TEST_F(FileTest, OpenOutputNeverEmptiesAnInput) {
   std::ofstream(dir_ / "other") << "other text";
   fs::create_hard_link(dir_ / "plain", dir_ / "hard");
-#ifdef _WIN32
-  // The run-time library makes no symbolic links on Windows: "soft" is one more hard link there.
-  fs::create_hard_link(dir_ / "plain", dir_ / "soft");
-#else
-  fs::create_symlink("plain", dir_ / "soft");
-#endif
+  common::testing::make_link(dir_, "plain", "soft");
   File input;
   ASSERT_EQ(File::open_read(path("plain"), &input), 0);
   // The first input has no identity and matches nothing; the second is "plain".
@@ -108,7 +97,8 @@ TEST_F(FileTest, OpenOutputNeverEmptiesAnInput) {
   }
   // Any other file is opened (created when missing) and left whole until it is cut; the cut
   // leaves a device as it is.
-  for (const std::string& name : {path("other"), path("new"), std::string(kNullDevice)}) {
+  for (const std::string& name :
+       {path("other"), path("new"), std::string(common::testing::kNullDevice)}) {
     File out;
     const common::NamedFile* same = &inputs[0];
     ASSERT_EQ(File::open_output(name, inputs, &out, &same), 0) << name;

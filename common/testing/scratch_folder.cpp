@@ -36,6 +36,20 @@ ScratchFolder::~ScratchFolder() {
   fs::remove_all(path_, ignored);
 }
 
+#ifdef _WIN32
+const char* const kNullDevice = "NUL";
+#else
+const char* const kNullDevice = "/dev/null";
+#endif
+
+void make_link(const fs::path& folder, std::string_view target, std::string_view name) {
+#ifdef _WIN32
+  fs::create_hard_link(folder / target, folder / name);
+#else
+  fs::create_symlink(target, folder / name);
+#endif
+}
+
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;

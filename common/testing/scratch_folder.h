@@ -25,6 +25,13 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
+// The system's null device, which takes every write.
+extern const char* const kNullDevice;
+
+// Makes `name` in `folder` lead to the file `target` there: a symbolic link, or a hard link on
+// Windows, whose run-time library makes no symbolic links.
+void make_link(const std::filesystem::path& folder, std::string_view target, std::string_view name);
+
 // The bytes of the file at `path`, empty when there is none.
 std::string read_file(const std::filesystem::path& path);
 // Replaces the file at `path` with `content`; a failure throws std::runtime_error.
