@@ -110,15 +110,17 @@ int write_some(int fd, const char* data, std::size_t size, std::size_t* wrote) {
 }
 
 // Opens (function 3Dh with `mode`) or creates (3Ch, with `create`) `path`; keeps the identity of
-// a file on a disk beside its handle.
+// a file on a disk beside its handle. The name's identity is had first, so that running out of
+// memory for it leaves no handle open.
 int open_handle(const std::string& path, unsigned short mode, bool create, FileOp op, int* fd) {
+  FileId id;
+  const bool named = name_identity(path, &id) == 0;
   dos_registers r{};
   r.ax = create ? 0x3C00 : static_cast<unsigned short>(0x3D00 | mode);
   r.dx = offset_of(path.c_str());
   if (int err = call(r)) return dos_error(err, op, path);
   *fd = r.ax;
-  FileId id;
-  if (*fd < kHandleSlots && !is_device(*fd) && name_identity(path, &id) == 0) {
+  if (named && *fd < kHandleSlots && !is_device(*fd)) {
     handle_names[static_cast<std::size_t>(*fd)] = static_cast<std::uint16_t>(id.index);
   }
   return 0;
