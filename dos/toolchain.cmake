@@ -41,7 +41,8 @@ set(CMAKE_CXX_FLAGS_INIT "${_dos_flags} -fno-threadsafe-statics -isystem ${DOS_C
 # What the host builds have and the DOS programs cannot: the vector variants (for processors DOS
 # does not run on), the hardening of a hosted system, a shared C++ runtime to choose from, the
 # unit tests (they need a hosted system; the programs are tested in DOSBox).
-set(VECTOR_VARIANTS OFF CACHE BOOL "Build the SSE and AVX variants" FORCE)
+set(VECTOR_VARIANTS OFF CACHE BOOL
+    "Build the SSE4.1, AVX2 and AVX-512 variants beside the plain code" FORCE)
 set(HARDENING OFF CACHE BOOL "" FORCE)
 set(STATIC_RUNTIME OFF CACHE BOOL "" FORCE)
 set(BUILD_TESTING OFF CACHE BOOL "" FORCE)
