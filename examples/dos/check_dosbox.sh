@@ -10,8 +10,9 @@
 #
 #   BIN_DIR=build/dos bash examples/dos/check_dosbox.sh [GROUP]
 #
-# GROUP is one of examples, stops, full, batch, console, zip; all of them without it. DOSBox cannot redirect
-# standard error (2>), so what a program writes there goes to its screen and is not compared.
+# GROUP is one of examples, stops, full, batch, console, zip; all of them without it. DOSBox cannot
+# redirect standard error (2>), so what a program writes there goes to its screen: each run clears
+# the screen first and reads it back after (PROBE.EXE), and compares it with standard error.
 # The files that a DOS program creates appear upper-case on the host; they are found whatever
 # their case.
 # The groups and the cases' preparations are called by name.
