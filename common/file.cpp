@@ -20,6 +20,15 @@ int other_error(FileOp op) {
   return kErrorAccessDenied;
 }
 
+const NamedFile* find_same_file(const std::optional<FileId>& id,
+                                std::span<const NamedFile> inputs) {
+  if (!id) return nullptr;
+  for (const NamedFile& input : inputs) {
+    if (input.id == id) return &input;
+  }
+  return nullptr;
+}
+
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     close();

@@ -70,6 +70,9 @@ struct NamedFile {
   std::string name;
 };
 
+// The file of `inputs` whose identity is `id`, or null: a file without an identity is none of them.
+const NamedFile* find_same_file(const std::optional<FileId>& id, std::span<const NamedFile> inputs);
+
 // An open file descriptor, closed when the object goes away. On Windows a descriptor is the
 // number of the file's handle, and 0, 1 and 2 are the standard handles.
 class File {

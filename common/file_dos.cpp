@@ -213,12 +213,7 @@ int File::open_output(const std::string& path, std::span<const NamedFile> inputs
   File file(fd);
   // A device (NUL, CON) has no identity and is none of the inputs.
   const std::optional<FileId> id = file.identity();
-  for (const NamedFile& input : inputs) {
-    if (id && input.id == id) {
-      *same = &input;
-      return kErrorAccessDenied;
-    }
-  }
+  if ((*same = find_same_file(id, inputs)) != nullptr) return kErrorAccessDenied;
   *out = std::move(file);
   return 0;
 }

@@ -119,12 +119,7 @@ int File::open_output(const std::string& path, std::span<const NamedFile> inputs
   struct stat st;
   if (::fstat(fd, &st) != 0) return dos_error(errno, FileOp::kCreate, path);
   const FileId id = identity_of(st);
-  for (const NamedFile& input : inputs) {
-    if (input.id == id) {
-      *same = &input;
-      return kErrorAccessDenied;
-    }
-  }
+  if ((*same = find_same_file(id, inputs)) != nullptr) return kErrorAccessDenied;
   *out = std::move(file);
   return 0;
 }

@@ -6,29 +6,13 @@
 #include <string>
 
 #include "common/file.h"
-
-namespace {
-
-// The bytes of the file `path`, or false.
-bool read_file(const std::string& path, std::string& bytes) {
-  common::File file;
-  if (common::File::open_read(path, &file) != 0) return false;
-  char block[512];
-  for (;;) {
-    std::size_t got = 0;
-    if (file.read(block, sizeof block, &got) != 0) return false;
-    if (got == 0) return true;
-    bytes.append(block, got);
-  }
-}
-
-}  // namespace
+#include "examples/dos/read_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) return 64;
   std::string first;
   std::string second;
-  if (!read_file(argv[1], first) || !read_file(argv[2], second)) return 2;
+  if (!dos_tools::read_file(argv[1], first) || !dos_tools::read_file(argv[2], second)) return 2;
   std::string report = std::string("Comparing files ") + argv[1] + " and " + argv[2] + "\r\n";
   report += first == second ? "FC: no differences encountered\r\n\r\n"
                             : std::string("***** ") + argv[1] + "\r\n";

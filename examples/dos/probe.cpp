@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "common/file.h"
+#include "examples/dos/read_file.h"
 
 // The keyboard of PROBE TYPE: the keys and the place of the next one, and the handler of
 // INT 16h that serves them, all in the code segment, which is the only one the handler can count
@@ -110,6 +111,8 @@ extern "C" void probe_on_keyboard();
 
 namespace {
 
+using dos_tools::read_file;
+
 void say(std::string_view text) {
   common::write_all(common::kStandardOutput, text);
 }
@@ -129,19 +132,6 @@ std::string decimal(unsigned value) {
     value /= 10;
   } while (value != 0);
   return text;
-}
-
-// The bytes of the file `path`, or false.
-bool read_file(const std::string& path, std::string& bytes) {
-  common::File file;
-  if (common::File::open_read(path, &file) != 0) return false;
-  char block[512];
-  for (;;) {
-    std::size_t got = 0;
-    if (file.read(block, sizeof block, &got) != 0) return false;
-    if (got == 0) return true;
-    bytes.append(block, got);
-  }
 }
 
 int keys(const std::string& path) {
