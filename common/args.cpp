@@ -12,8 +12,8 @@ namespace {
 
 constexpr std::string_view kEndOfOptions = "--";
 
-// Writes the answer to --help or --version; a standard output that cannot take it is reported
-// on standard error, as "PROGRAM: write error: REASON", and ends the run with kExitFailure.
+// A standard output that cannot take the answer is the one failure left to report, on standard
+// error.
 int answer(const ProgramInfo& info, std::string_view text) {
   if (int err = write_all(kStandardOutput, text)) {
     warn(info.name, {}, std::string("write error: ") + system_error_text(err));

@@ -15,11 +15,8 @@ struct ProgramInfo {
 // The exit status of a usage error, which no stop uses.
 inline constexpr int kExitUsage = 64;
 
-// Gives the exit status when the arguments end the run (--help, --version: 0 after printing to
-// standard output, 1 with "PROGRAM: write error: REASON" on standard error when standard output
-// cannot take it; anything else: kExitUsage after one line on standard error), or nothing when the
-// program should run: no arguments, or "--" alone. After "--", "--help" or "--version" any word
-// is the argument refused.
+// Gives the exit status when the arguments end the run (--help, --version, or anything refused),
+// or nothing when the program should run: no arguments, or "--" alone.
 std::optional<int> handle_arguments(int argc, char** argv, const ProgramInfo& info);
 
 }  // namespace common

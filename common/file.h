@@ -1,10 +1,7 @@
-// File services with the error numbers of the run-time stop: open a file for reading, open one
-// for writing to replace later, read, write, empty, start over, close.
-//
-// Every operation gives 0 on success or an error number (see dos_error()); the callers decide
-// whether a failure is a run-time stop. This header knows no system: file_posix.cpp,
-// file_win32.cpp and file_dos.cpp hold what each system does, and nothing above them includes a
-// system header.
+// File services with the error numbers of the run-time stop: each operation gives 0 or an error
+// number (see dos_error()), and the callers decide whether it is a stop. The systems' work is in
+// file_posix.cpp, file_win32.cpp and file_dos.cpp, so that nothing above them includes a system
+// header.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +15,6 @@
 
 namespace common {
 
-// The descriptors of the standard input, output and error, on every system.
 inline constexpr int kStandardInput = 0;
 inline constexpr int kStandardOutput = 1;
 inline constexpr int kStandardError = 2;
@@ -103,14 +99,11 @@ class File {
 
   // Reads up to `cap` bytes into `buf`; *got is 0 at the end of the file.
   int read(char* buf, std::size_t cap, std::size_t* got);
-  // Writes all `size` bytes.
   int write(const char* data, std::size_t size);
   // Empties the file, which must be at its beginning (where open_output() leaves it), so that
   // what is written next replaces it. A device, a pipe or an empty file is left as it is.
   int cut();
-  // Goes back to the beginning of the file.
   int rewind();
-  // Goes to byte `offset` from the beginning of the file.
   int seek(std::uint64_t offset);
   // Closes the descriptor; the object is then closed whatever the result.
   int close();

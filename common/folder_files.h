@@ -13,17 +13,12 @@
 
 namespace common {
 
-// An output is never one of the inputs nor another output: emptying it would empty the other
-// file, and reading an input that is an output would read what the run writes. So an output that
-// is the same file as an input (an open one, or one still to be read) or as another output is
-// refused before anything is emptied: kErrorAccessDenied at kPlaceCreate, naming the output, with
-// the other file named in the detail. An input that turns out to be an output when it is opened
-// is refused too, at kPlaceOpen.
-//
-// Nor is an output emptied for a run that cannot go on: the first output asked for opens every
-// output of the program, that one first and then the others in their order, and only then is it
-// emptied; each other one is emptied when it is asked for. An output that cannot be opened, or
-// is refused, stops the run with every old output as it was.
+// An output is never an input nor another output, as emptying it would empty the other file: one
+// that is (an input open or still to be read, another output) is refused before anything is
+// emptied, kErrorAccessDenied at kPlaceCreate with the other file in the detail; an input found to
+// be an output when opened is refused at kPlaceOpen. So that a run that cannot go on leaves every
+// old output as it was, the first output asked for opens them all, and each is emptied only when
+// it is asked for.
 class FolderFiles : public Files {
  public:
   // `inputs` and `outputs` are the fixed names of the files the program reads and writes, so

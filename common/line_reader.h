@@ -1,9 +1,6 @@
 // Line-based text reading: a line ends at CR, and an LF directly after the CR belongs to the line
-// end (any other LF is an ordinary character); a Ctrl-Z or the physical end ends the text.
-//
-// A Ctrl-Z ends the text for every read but the single-character one: the end test holds before
-// it, and the skip, the line read and the integer read stop before it without consuming it.
-// read_char() takes it like any other character, and reading goes on after it.
+// end (any other LF is an ordinary character); a Ctrl-Z or the physical end ends the text, for
+// every read but read_char(), which takes a Ctrl-Z like any other character.
 #pragma once
 
 #include <cstddef>
@@ -69,7 +66,6 @@ class LineReader {
   // any token; any other token is a Stop with error 106. The character that ends the token stays
   // unread.
   std::int32_t read_integer();
-  // Starts the text over from the beginning of the source.
   void rewind();
 
   // The block, for a reader that takes what lies there at once: the characters from next() up to

@@ -18,9 +18,8 @@ enum class StopStyle { kRuntime, kClear };
 // Takes no state but the files, so that a test runs it on files in memory.
 using Run = int (*)(Files& files);
 
-// Readies the system and the out-of-memory stop in `stop` style, answers the arguments, then runs
-// `run` on the files of the current folder, `inputs` and `outputs` being the fixed names of those
-// it reads and writes, and reports the stop that ends the run. Gives the exit status.
+// `inputs` and `outputs` are the fixed names of the files the program reads and writes, for
+// FolderFiles to tell an output from an input before anything is emptied.
 int program_main(int argc, char** argv, const ProgramInfo& info, StopStyle stop,
                  std::span<const std::string_view> inputs,
                  std::span<const std::string_view> outputs, Run run);

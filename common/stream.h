@@ -21,7 +21,6 @@ class Source {
   virtual ~Source() = default;
   // Reads up to `cap` bytes into `buf` and gives how many; 0 only at the end of the input.
   virtual std::size_t read(char* buf, std::size_t cap) = 0;
-  // Starts the input over from its beginning.
   virtual void rewind() = 0;
   // Goes to byte `offset` from the beginning (at or before the end), so that the next read starts
   // there. This one starts over and reads its way there; a source that can jump does so.

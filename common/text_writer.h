@@ -43,7 +43,6 @@ class TextWriter {
   // Hands the buffered text to the sink; failures are the sink's Stops (the first one again
   // after a failure).
   void flush();
-  // Flushes, then closes the sink.
   void close();
 
  private:

@@ -27,13 +27,11 @@ class TextBlocks {
 
   // The next read starts at byte `offset` of the source, and no read goes past byte `limit`.
   void start_at(std::uint64_t offset, std::uint64_t limit = UINT64_MAX);
-  // Starts the text over from the beginning of the source.
   void rewind();
   // Reads the next characters of the text after the first `kept` bytes of the block, which stay
   // as they are, as many as the block has room for; gives how many came, 0 at the end of the
   // text (where end_offset() then stays).
   std::size_t refill(std::size_t kept = 0);
-  // True once the end of the text has been read.
   bool ended() const { return ended_; }
 
   char* data() { return block_.get(); }

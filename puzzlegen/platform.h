@@ -1,7 +1,7 @@
 // The platform under the puzzle generator: the console (the screen, the lines typed or piped on
 // standard input, the break key) and the random generator. What is the same on every system is in
-// console.cpp; each system has a file of its own, platform_posix.cpp or platform_win32.cpp, and
-// this header names nothing of either.
+// console.cpp; each system has a file of its own (platform_posix.cpp, platform_win32.cpp,
+// platform_dos.cpp), and this header names nothing of any.
 #pragma once
 
 #include <cstddef>
@@ -53,16 +53,13 @@ class ScreenOutput : public common::Sink {
   const char* name_;
 };
 
-// The console, taken for the run: standard input, and the screen, which is the console's own when
-// standard input is one (the terminal the keys are typed at on POSIX systems, the console's screen
-// buffer on Windows) whatever standard output is, and standard output otherwise. The run-time stop
-// always goes to standard output. While it exists the break key (Ctrl-C, and Ctrl-Break where
-// there is one) writes kBreakEcho to the screen once and ends the program with kBreakStatus,
-// unless the program was started with the break ignored. When standard input is a console, its
-// own echo and line editing are turned off (the program edits the lines itself, see
-// ConsoleSource), and its settings are put back at every way out: the destructor, restore(), the
-// break, and whatever else ends the program where the system lets a program see it coming. Only
-// one may exist at a time.
+// The console, taken for the run. The screen is the console's own when standard input is one (the
+// terminal on POSIX systems, the console's screen buffer on Windows), whatever standard output
+// is, and standard output otherwise; the run-time stop always goes to standard output. While it
+// exists the break key writes kBreakEcho once and ends the program with kBreakStatus, unless the
+// break was ignored at the start. A console's echo and line editing are off for the run
+// (ConsoleSource edits the lines), and its settings are put back at every way out that the system
+// lets a program see coming. Only one may exist at a time.
 //
 // On POSIX systems a terminal is the console. Every other signal whose default action ends the
 // program puts the terminal back and then ends it by that action; a signal ignored at the start
@@ -101,13 +98,11 @@ class Terminal {
 [[noreturn]] void console_break();
 
 // The screen as plain lines, for an output that is no screen (a file, a pipe, a dumb terminal):
-// no control sequence is written. Text written before the first clear or cursor move (the
-// prompts and the echo of the answers) passes unchanged. A clear ends a line that text has begun.
-// After it the screen keeps the line the cursor is on as a screen would show it, and writes it
-// out, without its trailing blanks and with CR LF in one write, each time the cursor leaves it or
-// moves back over text written since the line was last written out, at a clear, and at finish().
-// So the progress display becomes its title line and then one line per piece as the screen showed
-// it. A kept line holds MAX_PLAIN_LINE characters; text beyond is dropped. It needs no memory.
+// no control sequence is written. Text before the first clear or move (the prompts, the echoed
+// answers) passes unchanged; after it the line the cursor is on is kept as a screen would show it
+// and written out, trailing blanks dropped, whenever the cursor leaves it or moves back over new
+// text, at a clear and at finish(), so that the progress display becomes its title line and one
+// line per piece. A kept line holds MAX_PLAIN_LINE characters; it needs no memory.
 class PlainScreen : public Screen {
  public:
   explicit PlainScreen(common::Sink& out) : out_(out) {}
@@ -131,15 +126,12 @@ class PlainScreen : public Screen {
   int row_ = 1;
 };
 
-// The console's screen: drawn on when the terminal draws(), plain lines otherwise (see
-// PlainScreen). Every write is checked: the first failure is a Stop, and after it the screen
-// writes nothing more (each later operation is the same Stop), so that no text is written twice
-// and what was written before stays as it was. finish(), which the progress display calls at its
-// end, puts the cursor at the start of the line below the lowest line written since the last
-// clear (a plain screen writes out its last line instead), so that whatever comes next, the
-// shell's prompt or a run-time stop, starts on a line of its own; the destructor does the same if
-// finish() has not come, and ignores a failure then. Before any clear or move the cursor stays
-// where the text left it: where it started is not known.
+// The console's screen: drawn on when the terminal draws(), plain lines otherwise. After the first
+// failed write, a Stop, nothing more is written (each later operation is the same Stop), so that
+// no text is written twice. finish(), or the destructor when it has not come, puts the cursor
+// below the lowest line written since the last clear, so that the shell's prompt or a run-time
+// stop starts on a line of its own. Before any clear or move the cursor stays where the text left
+// it: where it started is not known.
 class ConsoleScreen : public Screen {
  public:
   // The screen of `terminal`; its input has it show the dialogue's line again on a resume.
@@ -158,7 +150,7 @@ class ConsoleScreen : public Screen {
   void show_line_again();
 
  private:
-  // The system's own drawing (platform_posix.cpp, platform_win32.cpp).
+  // The system's own drawing, in its platform file.
   void draw_clear();
   void draw_move(int column, int row);
 

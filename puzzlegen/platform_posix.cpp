@@ -21,10 +21,8 @@ namespace puzzlegen {
 
 namespace {
 
-// What the signal handlers need: the settings to put back and the program's own, whether the
-// program wants its own settings on the terminal, whether they are on it now, whether the break is
-// under way, where the screen is written, and whether the program has gone on in the foreground
-// after a stop since the line being typed was last shown again.
+// The state the signal handlers share with the program; `resumed`: it has gone on in the
+// foreground after a stop since the line being typed was last shown again.
 struct termios saved_settings;
 struct termios editing_settings;
 volatile std::sig_atomic_t editing_wanted = 0;

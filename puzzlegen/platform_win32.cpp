@@ -18,9 +18,7 @@ namespace puzzlegen {
 
 namespace {
 
-// What the control handler needs: the handles (the output one is the screen's), the modes to put
-// back, whether they are changed now, and whether the break is under way. The handler runs on a
-// thread of its own.
+// What the control handler shares with the program: it runs on a thread of its own.
 HANDLE input_handle = INVALID_HANDLE_VALUE;
 HANDLE output_handle = INVALID_HANDLE_VALUE;
 HANDLE console_screen = INVALID_HANDLE_VALUE;  // CONOUT$, when the program opened it

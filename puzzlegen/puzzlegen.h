@@ -57,7 +57,6 @@ inline constexpr Place kPlaceWriteRow{kSegmentProgram, 0x0011};       // writer:
 inline constexpr Place kPlaceWriteCell{kSegmentProgram, 0x0012};      // writer: cell column
 inline constexpr Place kPlaceWriteLine{kSegmentProgram, 0x0013};      // writer: cell line
 
-// One puzzle piece: its characters and its edge profile.
 struct Piece {
   // cells[x - 1][y - 1] is column x, line y of the piece; use cell() for checked access.
   unsigned char cells[MAX_PIECE_WIDTH][MAX_PIECE_HEIGHT];
@@ -97,7 +96,6 @@ struct PictureName {
   std::string_view view() const { return {chars, length}; }
 };
 
-// The source of random numbers.
 class Random {
  public:
   virtual ~Random() = default;
@@ -105,7 +103,6 @@ class Random {
   virtual int random_below(int n) = 0;
 };
 
-// The console screen: clear it, move the cursor, write text at the cursor.
 class Screen {
  public:
   virtual ~Screen() = default;

@@ -108,9 +108,7 @@ void walk_lines(DumpReader& dump, Visitor& visit) {
     const char* stray_cr = dump.next_stray_cr(p);  // the first at or after p
     while (p < end) {
       if constexpr (requires { visit.passes_over('x'); }) {
-        // Lines whose first byte the visitor passes over are only counted.
         if (!in_parts) {
-          // The LFs from p on, taken from the block's bits in turn.
           const std::uint64_t* const lf_bits = dump.lf_bits();
           const std::size_t words = (dump.size() + 63) / 64;
           auto at = static_cast<std::size_t>(p - dump.data());
@@ -131,7 +129,6 @@ void walk_lines(DumpReader& dump, Visitor& visit) {
         }
       }
       if constexpr (requires { visit.whole_run(dump, p, stray_cr); }) {
-        // A visitor with whole_run() takes as many whole lines at once as it can.
         if (!in_parts) {
           if (stray_cr < p) stray_cr = dump.next_stray_cr(p);
           const char* stopped = visit.whole_run(dump, p, stray_cr);

@@ -74,7 +74,6 @@ struct TableDescription {
   std::array<std::string_view, MAX_COLUMNS> column_tags{};
 };
 
-// Where the program's files are: the current folder when the program runs, memory in tests.
 using Files = common::Files;
 
 // Receives one line (without line end) for every table that is skipped for an unsafe name.

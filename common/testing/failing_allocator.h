@@ -2,11 +2,9 @@
 // programs (NAME_failing_memory) and into tests: it lets a test make an allocation fail without a
 // real shortage.
 //
-// The environment variable FAIL_ALLOCATION=N makes the N-th allocation of the process (counted
-// from 1) and every one after it fail, as when memory is used up: as with the real operator new,
-// the installed new handler is then called (the program's own, see common/memory.h), and
-// std::bad_alloc thrown when there is none; without the variable, or with 0, every allocation
-// succeeds.
+// FAIL_ALLOCATION=N in the environment makes the N-th allocation of the process (counted from 1)
+// and every later one fail as when memory is used up, through the installed new handler (the
+// program's own, see common/memory.h) as the real operator new does; 0 or no variable, none.
 #pragma once
 
 namespace common::testing {

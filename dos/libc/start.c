@@ -1,8 +1,6 @@
 /* The start of a DOS program: the loader enters _start with DS and ES at the program segment
-   prefix and SS at the data segment (from the header). The start-up points DS and ES at the data
-   segment too, so that every pointer is an offset in it, sets a 32-bit stack pointer, clears the
-   zero-initialised data, registers the unwind tables, runs the static constructors, splits the
-   command line into arguments and calls main; its result is the exit status. */
+   prefix and SS at the data segment (from the header); the start-up points DS and ES at the data
+   segment too, so that every pointer is an offset in it. */
 #include <stddef.h>
 #include <string.h>
 
