@@ -1,6 +1,5 @@
-// Line-based text reading: a line ends at CR, and an LF directly after the CR belongs to the line
-// end (any other LF is an ordinary character); a Ctrl-Z or the physical end ends the text, for
-// every read but read_char(), which takes a Ctrl-Z like any other character.
+// Line-based text reading, by the rules of dosbatch(7). A Ctrl-Z ends the text for every read but
+// read_char(), which takes it like any other character.
 #pragma once
 
 #include <cstddef>
@@ -60,11 +59,8 @@ class LineReader {
   // Copies the characters up to, not including, the next CR or Ctrl-Z or the end of the text into
   // `out`, at most `max` of them, and gives how many. The rest of the line stays unread.
   std::size_t read_line(char* out, std::size_t max);
-  // Skips codes 0 to 32 but Ctrl-Z across line ends, then takes a token of at most MAX_TOKEN
-  // characters above code 32: "+" or "-" optional, then decimal digits or "$" and hexadecimal
-  // digits, within the signed 32-bit range. Gives 0 when the text ends, or a Ctrl-Z comes, before
-  // any token; any other token is a Stop with error 106. The character that ends the token stays
-  // unread.
+  // An integer as dosbatch(7) reads it, 0 when the text ends or a Ctrl-Z comes before any token;
+  // the character that ends the token stays unread.
   std::int32_t read_integer();
   void rewind();
 

@@ -1,5 +1,4 @@
-// Text output as every program writes it: characters unchanged, each line end CR LF, numbers in
-// plain decimal, nothing appended at the close.
+// Text output as every program writes it, by the rules of dosbatch(7).
 #pragma once
 
 #include <cstddef>
@@ -34,7 +33,6 @@ class TextWriter {
   // what is left of the writer's buffer, the buffered text goes to the sink, then `text` itself,
   // uncopied. Failures are the sink's Stops, as in flush().
   TextWriter& put_large(std::string_view text);
-  // Decimal, "-" before a negative value, no "+", no padding.
   TextWriter& put_int(long long value);
   // CR LF; with flush_each_line set, the finished line then goes to the sink at once.
   TextWriter& end_line();

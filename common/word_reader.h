@@ -1,5 +1,4 @@
-// Blank-separated text reading: every CR is dropped, a Ctrl-Z ends the file, and the input is a
-// stream of words and integers separated by blanks (space, HT, LF, VT, FF, CR).
+// Blank-separated text reading, by the rules of dosbatch(7).
 #pragma once
 
 #include <cstddef>
@@ -72,11 +71,9 @@ class WordReader {
   // word goes on after them, which the next character shows: it is then a word character and
   // stays unread, and no character after it is taken from the input.
   bool read_word(std::string& word, std::size_t limit, bool* went_on);
-  // Skips blanks, then reads an optional sign and a number: "0x" or "0X" and hexadecimal digits,
-  // "0" and octal digits, or decimal digits. The value is kept modulo 65536 as a signed 16-bit
-  // integer. The first character that is no digit of the base stays unread. On failure (the end
-  // of the input, no digit where one must stand) gives false, leaves `value` unchanged and
-  // consumes nothing but the blanks.
+  // Skips blanks, then reads an integer as dosbatch(7) tells. The first character that is no digit
+  // of the base stays unread. On failure (the end of the input, no digit where one must stand)
+  // gives false, leaves `value` unchanged and consumes nothing but the blanks.
   bool read_integer(std::int16_t& value);
   // Starts the input over from its beginning, with the end not yet reached.
   void rewind();
