@@ -142,6 +142,15 @@ level_lines() {
 }
 
 # Says whether case $1 went as expected ($bad empty), with the output it wrote when not.
+# Runs the batch file $3 of case $1 in the folder $2; a DOSBox that does not end is the case's
+# failure, counted here.
+run_case() {
+  bash "$dosbox_run" "$2" "$3" > /dev/null && return 0
+  echo "$1: FAILED: DOSBox did not end" >&2
+  failures=$((failures + 1))
+  return 1
+}
+
 report() {
   if [ -n "$bad" ]; then
     echo "$1: FAILED:$bad" >&2
@@ -184,11 +193,7 @@ check() {
     printf 'C:\r\nPROBE SCREEN > _SCREEN.TXT\r\n'
   } > "$dir/CASE.BAT"
   bad=
-  if ! bash "$dosbox_run" "$dir" CASE.BAT > /dev/null; then
-    echo "$name: FAILED: DOSBox did not end" >&2
-    failures=$((failures + 1))
-    return 0
-  fi
+  run_case "$name" "$dir" CASE.BAT || return 0
   local files=$dir
   if [ -n "$floppy" ]; then
     files=$dir/A
@@ -314,11 +319,7 @@ console() {
     printf 'PROBE SCREEN > _SCREEN.TXT\r\nPROBE VECTORS > _AFTER.TXT\r\n'
   } > "$dir/CONSOLE.BAT"
   bad=
-  if ! bash "$dosbox_run" "$dir" CONSOLE.BAT > /dev/null; then
-    echo "$name: FAILED: DOSBox did not end" >&2
-    failures=$((failures + 1))
-    return 0
-  fi
+  run_case "$name" "$dir" CONSOLE.BAT || return 0
   compare_status "$status"
   if [ "$output" = file ]; then compare_output "$out"; fi
   # SCREEN without its last line end: the cursor stays at the end of its last line.
