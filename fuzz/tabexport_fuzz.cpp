@@ -56,7 +56,7 @@ Outcome run(common::testing::MemoryFiles files, std::optional<tabexport::BlockSi
   Outcome outcome;
   try {
     tabexport::Warning warn = [&](std::string_view line) { outcome.warnings.emplace_back(line); };
-    outcome.status = sizes ? tabexport::MainLoop(files, warn, *sizes).run()
+    outcome.status = sizes ? tabexport::main_loop(files, warn, *sizes)
                            : tabexport::testing::reference_run(files, warn);
   } catch (const common::Stop& stop) {
     bool expected =

@@ -150,7 +150,7 @@ TEST(ReadColumns, MoreThanMaxColumnsIsAStopAndKeepsFinishedLines) {
   files.inputs["TABLES.IN"] = "T U";
   files.inputs["DESCRIBE.IN"] = "T A DATE # U" + columns(101) + " #";
   std::optional<common::Stop> stop;
-  ASSERT_TRUE(stops_with([&] { tabexport::run(files, [](std::string_view) {}); },
+  ASSERT_TRUE(stops_with([&] { tabexport::main_loop(files, [](std::string_view) {}); },
                          common::kErrorRange, tabexport::kPlaceTooManyColumns, &stop));
   EXPECT_EQ(stop->file(), "DESCRIBE.IN");
   EXPECT_EQ(stop->detail(), "table \"U\" has more than 100 columns");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -13,7 +14,7 @@ namespace {
 
 using common::testing::crlf;
 using common::testing::FailingFiles;
-using tabexport::NameSet;
+using tabexport::NameWindow;
 using tabexport::testing::MemoryRun;
 using tabexport::testing::run_files;
 using tabexport::testing::run_in_memory;
@@ -37,34 +38,86 @@ TEST(TableNames, ReadFailureMetAheadComesInItsPlace) {
   EXPECT_EQ(run.export_out, crlf("A(1)(1)\nX \"1\"\nC(1)(1)\nX \"3\"\n"));
 }
 
-TEST(NameSet, EachNameOnceNumberedInTheOrderOfItsFirstInsertion) {
+// Each distinct name once, numbered in the order of its first coming; the names in their order,
+// repeats included.
+TEST(NameWindow, EachNameOnceNumberedInTheOrderOfItsFirstComing) {
   const std::string long_name(100, 'L');
-  const std::pair<std::string, NameSet::Id> cases[] = {
+  const std::pair<std::string, NameWindow::Id> cases[] = {
       {"A", 0},       {"B", 1},        {"A", 0},         {"AB", 2},      {"a", 3},
       {long_name, 4}, {"ABCDEFGH", 5}, {"ABCDEFGHI", 6}, {long_name, 4}, {"ABCDEFGHX", 7},
   };
-  NameSet set;
-  for (const auto& [name, id] : cases)
-    EXPECT_EQ(set.insert(name), id) << name;
-  EXPECT_EQ(set.size(), 8u);
-  for (const auto& [name, id] : cases) {
-    EXPECT_EQ(set.find(name), id) << name;
-    EXPECT_EQ(set[id], name);
+  NameWindow window(1 << 16);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& [name, id] : cases)
+      ASSERT_TRUE(window.add(name)) << name;
+    EXPECT_EQ(window.size(), 8u);
+    EXPECT_EQ(window.count(), std::size(cases));
+    std::size_t at = window.begin();
+    for (const auto& [name, id] : cases) {
+      EXPECT_EQ(window.take(at), id) << name;
+      EXPECT_EQ(window.find(name), id) << name;
+      EXPECT_EQ(window[id], name);
+    }
+    for (const char* other : {"C", "ABC", "ABCDEFG", "ABCDEFGHIJ", "L"})
+      EXPECT_EQ(window.find(other), NameWindow::kNone) << other;
+    window.record(4).columns_at = 9;
+    window.clear();  // the second pass finds the window as the first did
+    EXPECT_EQ(window.find("A"), NameWindow::kNone);
   }
-  for (const char* other : {"C", "ABC", "ABCDEFG", "ABCDEFGHIJ", "L"})
-    EXPECT_EQ(set.find(other), NameSet::kNone) << other;
+  ASSERT_TRUE(window.add("A"));
+  EXPECT_EQ(window.record(0).columns_at, tabexport::NameRecord::kNone);
 }
 
-TEST(NameSet, EveryNameFoundAfterTheTableGrows) {
-  NameSet set;
-  for (NameSet::Id id = 0; id < 100000; ++id)
-    ASSERT_EQ(set.insert("T" + std::to_string(id)), id);
-  set.shrink_to_fit();
-  for (NameSet::Id id = 0; id < 100000; ++id) {
-    ASSERT_EQ(set.find("T" + std::to_string(id)), id);
-    ASSERT_EQ(set[id], "T" + std::to_string(id));
+TEST(NameWindow, EveryNameFoundAfterTheTableGrows) {
+  NameWindow window(std::size_t{7} << 20);
+  for (NameWindow::Id id = 0; id < 100000; ++id)
+    ASSERT_TRUE(window.add("T" + std::to_string(id))) << id;
+  std::size_t at = window.begin();
+  for (NameWindow::Id id = 0; id < 100000; ++id) {
+    ASSERT_EQ(window.take(at), id);
+    ASSERT_EQ(window.find("T" + std::to_string(id)), id);
+    ASSERT_EQ(window[id], "T" + std::to_string(id));
   }
-  EXPECT_EQ(set.find("T100000"), NameSet::kNone);
+  EXPECT_EQ(window.find("T100000"), NameWindow::kNone);
+}
+
+// A full window refuses a name and keeps what it has: a new name when its bytes and record, or
+// its slot in the table, would not fit; a repeat only when its number would not. Its first name
+// always has room, its bytes outside the pool when they are too many.
+TEST(NameWindow, FullWindowRefusesAndKeeps) {
+  NameWindow small(160);  // a table of 8 slots, so 4 names at most, and 128 bytes for the rest
+  ASSERT_TRUE(small.add(std::string(30, 'A')));  // 4 + 40 + 30
+  ASSERT_TRUE(small.add("B"));                   // 4 + 40 + 1
+  EXPECT_FALSE(small.add("C"));
+  std::size_t repeats = 0;
+  while (small.add("B"))
+    ++repeats;
+  EXPECT_EQ(repeats, 2u);  // 9 bytes were left: two numbers
+  EXPECT_EQ(small.size(), 2u);
+  EXPECT_EQ(small.count(), 4u);
+  EXPECT_EQ(small.find("C"), NameWindow::kNone);
+
+  // The program's window: a table of 2^18 slots, so 2^17 names of 3 bytes at most, which leave
+  // bytes to spare.
+  NameWindow slots(std::size_t{7} << 20);
+  auto three_bytes = [](std::uint32_t i) {
+    return std::string{static_cast<char>(i >> 16), static_cast<char>(i >> 8), static_cast<char>(i)};
+  };
+  for (std::uint32_t i = 0; i < (1u << 17); ++i)
+    ASSERT_TRUE(slots.add(three_bytes(i))) << i;
+  EXPECT_FALSE(slots.add(three_bytes(1u << 17)));
+  EXPECT_TRUE(slots.add(three_bytes(5)));
+
+  const std::string huge(1000, 'H');
+  small.clear();
+  ASSERT_TRUE(small.add(huge));
+  EXPECT_EQ(small[0], huge);
+  EXPECT_EQ(small.find(huge), 0u);
+  ASSERT_TRUE(small.add("B"));
+  std::size_t at = small.begin();
+  EXPECT_EQ(small.take(at), 0u);
+  EXPECT_EQ(small.take(at), 1u);
+  EXPECT_EQ(small[1], "B");
 }
 
 }  // namespace
