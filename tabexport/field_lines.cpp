@@ -11,6 +11,9 @@ namespace tabexport {
 
 namespace {
 
+// What a head holds besides the column's name at most: "(32767)" and a blank and a quote.
+constexpr std::size_t kLongestHeadRest = 9;
+
 void append_head(std::string& text, const TableDescription& table, std::size_t column) {
   text += table.column_names[column];
   if (table.column_lengths[column] > kShownLengthAbove) {
@@ -32,9 +35,15 @@ std::string field_line_head(const TableDescription& table, std::size_t column) {
 }
 
 void FieldHeads::build(const TableDescription& table) {
-  bytes_.clear();
-  all_short_ = true;
   const auto columns = static_cast<std::size_t>(table.column_count);
+  // The room is taken at once, which a small heap can give where it could not give what
+  // growing step by step takes.
+  std::size_t room = kSpare;
+  for (std::size_t column = 0; column < columns; ++column)
+    room += table.column_names[column].size() + kLongestHeadRest;
+  bytes_.clear();
+  bytes_.reserve(room);
+  all_short_ = true;
   for (std::size_t column = 0; column < columns; ++column) {
     starts_[column] = bytes_.size();
     append_head(bytes_, table, column);

@@ -14,28 +14,111 @@ namespace {
 
 using common::testing::crlf;
 using common::testing::FailingFiles;
+using tabexport::BlockSizes;
 using tabexport::NameWindow;
 using tabexport::testing::MemoryRun;
 using tabexport::testing::run_files;
 using tabexport::testing::run_in_memory;
 using tabexport::testing::run_reference;
 
+// The program's sizes, and windows of one name, of two, of a few (160 bytes), with the
+// program's blocks.
+const BlockSizes kSizesToTry[] = {
+    {},
+    {.window_names = 1},
+    {.window_names = 2},
+    {.name_window = 160},
+};
+
 TEST(TableNames, ReadFailureMetAheadComesInItsPlace) {
   // The export reads ahead from A on and meets the failure after C; A, B and C still get their
-  // turns, then the failure ends the run, as it does without reading ahead.
-  FailingFiles files;
-  files.inputs = {{"TABLES.IN", "A B C D"},
-                  {"DESCRIBE.IN", "A X NUMBER # C X NUMBER #"},
-                  {"DISPATCH.IN", "C\n3\n#\nA\n1\n"}};
-  files.failing = "TABLES.IN";
-  files.good = 6;
-  FailingFiles model_files = files;
-  MemoryRun run = run_files(files);
-  EXPECT_EQ(run, run_reference(model_files));
-  EXPECT_EQ(run.stop, "tabexport: TABLES.IN: read fault (error 30)\n");
-  EXPECT_EQ(run.dispatch_out,
-            crlf("SELECT (NUM) X FROM A;\n<TABLE NOT FOUND>\nSELECT (NUM) X FROM C;\n"));
-  EXPECT_EQ(run.export_out, crlf("A(1)(1)\nX \"1\"\nC(1)(1)\nX \"3\"\n"));
+  // turns, then the failure ends the run, as it does without reading ahead, whatever the window.
+  for (const BlockSizes& sizes : kSizesToTry) {
+    FailingFiles files;
+    files.inputs = {{"TABLES.IN", "A B C D"},
+                    {"DESCRIBE.IN", "A X NUMBER # C X NUMBER #"},
+                    {"DISPATCH.IN", "C\n3\n#\nA\n1\n"}};
+    files.failing = "TABLES.IN";
+    files.good = 6;
+    FailingFiles model_files = files;
+    MemoryRun run = run_files(files, sizes);
+    EXPECT_EQ(run, run_reference(model_files)) << sizes.window_names;
+    EXPECT_EQ(run.stop, "tabexport: TABLES.IN: read fault (error 30)\n");
+    EXPECT_EQ(run.dispatch_out,
+              crlf("SELECT (NUM) X FROM A;\n<TABLE NOT FOUND>\nSELECT (NUM) X FROM C;\n"));
+    EXPECT_EQ(run.export_out, crlf("A(1)(1)\nX \"1\"\nC(1)(1)\nX \"3\"\n"));
+  }
+}
+
+// Names served from windows of every size: each window is served by scans of its own, a name
+// that does not fit starts the next, a repeat is found in whichever window it falls.
+// run_in_memory() runs each case with windows of one name, two and a few too.
+TEST(TableNames, WindowsGiveWhatOneTurnAtATimeGives) {
+  const std::string long_name(200, 'L');  // longer than the window of 160 bytes
+  struct Case {
+    const char* name;
+    std::string tables;
+    std::string dispatch_out;  // "\n" stands for CR LF
+    std::string export_out;
+  };
+  const Case cases[] = {
+      {"repeats across windows", "A B A C A B A",
+       "SELECT (NUM) X FROM A;\nSELECT (CHAR) Y FROM B;\nSELECT (NUM) X FROM A;\n"
+       "<TABLE NOT FOUND>\nSELECT (NUM) X FROM A;\nSELECT (CHAR) Y FROM B;\n"
+       "SELECT (NUM) X FROM A;\n",
+       "A(1)(1)\nX \"1\"\nB(1)(2)\nY \"2\"\nY \"3\"\nA(1)(1)\nX \"1\"\nA(1)(1)\nX \"1\"\n"
+       "B(1)(2)\nY \"2\"\nY \"3\"\nA(1)(1)\nX \"1\"\n"},
+      {"names that are no plain identifier inside and after windows", "A x;y B x;y A",
+       "SELECT (NUM) X FROM A;\n<TABLE NOT FOUND>\nSELECT (CHAR) Y FROM B;\n<TABLE NOT FOUND>\n"
+       "SELECT (NUM) X FROM A;\n",
+       "A(1)(1)\nX \"1\"\nB(1)(2)\nY \"2\"\nY \"3\"\nA(1)(1)\nX \"1\"\n"},
+      {"a name larger than a window, between others", "B " + long_name + " A " + long_name,
+       "SELECT (CHAR) Y FROM B;\nSELECT (NUM) W FROM " + long_name + ";\nSELECT (NUM) X FROM A;\n"
+       "SELECT (NUM) W FROM " + long_name + ";\n",
+       "B(1)(2)\nY \"2\"\nY \"3\"\n" + long_name + "(1)(1)\nW \"4\"\nA(1)(1)\nX \"1\"\n" +
+           long_name + "(1)(1)\nW \"4\"\n"},
+  };
+  const std::string describe = "A X NUMBER # B Y DATE # " + long_name + " W NUMBER #";
+  const std::string dump = "B\n2\n3\n#\nA\n1\n#\n" + long_name + "\n4\n";
+  for (const Case& c : cases) {
+    MemoryRun run = run_in_memory(c.tables, describe, dump);
+    EXPECT_EQ(run.dispatch_out, crlf(c.dispatch_out)) << c.name;
+    EXPECT_EQ(run.export_out, crlf(c.export_out)) << c.name;
+    EXPECT_EQ(run.status, c.tables.find(';') == std::string::npos ? 0 : 1) << c.name;
+  }
+}
+
+// Many windows: 3,000 names, a described one every seventh (T0, T7, ...), each with its block
+// (in the reverse order), and every third name a repeat of one read earlier.
+TEST(TableNames, ManyWindows) {
+  std::string tables;
+  std::string describe;
+  std::string dump;
+  std::string dispatch_out;
+  std::string export_out;
+  for (int i = 0; i < 3000; ++i) {
+    const int t = i % 3 == 2 ? i / 2 : i;
+    const std::string name = "T" + std::to_string(t);
+    tables += name + (i % 10 == 9 ? "\n" : " ");
+    if (t % 7 == 0) {
+      dispatch_out += "SELECT (NUM) C FROM " + name + ";\n";
+      export_out += name + "(1)(1)\nC \"" + std::to_string(t) + "\"\n";
+    } else {
+      dispatch_out += "<TABLE NOT FOUND>\n";
+    }
+  }
+  for (int t = 0; t < 3000; t += 7) {
+    describe += "T" + std::to_string(t) + " C NUMBER #\n";
+    dump.insert(0, "T" + std::to_string(t) + "\n" + std::to_string(t) + "\n#\n");
+  }
+  for (const BlockSizes& sizes : kSizesToTry) {
+    common::testing::MemoryFiles files;
+    files.inputs = {{"TABLES.IN", tables}, {"DESCRIBE.IN", describe}, {"DISPATCH.IN", dump}};
+    MemoryRun run = run_files(files, sizes);
+    EXPECT_EQ(run.dispatch_out, crlf(dispatch_out)) << sizes.name_window << " " << sizes.window_names;
+    EXPECT_EQ(run.export_out, crlf(export_out)) << sizes.name_window << " " << sizes.window_names;
+    EXPECT_EQ(run.stop, "");
+  }
 }
 
 // Each distinct name once, numbered in the order of its first coming; the names in their order,
