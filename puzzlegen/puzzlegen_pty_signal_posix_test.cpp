@@ -103,6 +103,8 @@ TEST(PuzzlegenPty, StopAndResume) {
       {"SIGTTIN, fg", "", SIGTTIN, false, 1},
       {"SIGTTOU, fg", "", SIGTTOU, false, 1},
       {"SIGSTOP, fg", "", SIGSTOP, false, 1},
+      // The program goes on in the background while it waits for a key.
+      {"SIGSTOP, bg, fg", "", SIGSTOP, true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,7 +134,13 @@ TEST(PuzzlegenPty, StopAndResume) {
         run.bg();
         ASSERT_EQ(run.wait_stop(), SIGTTIN);
         EXPECT_TRUE(same_settings(shell, run.settings())) << "left alone from the background";
-        EXPECT_EQ(run.output.size(), stopped) << "nothing written from the background";
+        // What the shell writes now (here a colour reset, which shows nothing) comes after all
+        // that the program wrote before it stopped.
+        const std::string shell_mark = "\x1b[0m";
+        run.shell_writes(shell_mark);
+        ASSERT_TRUE(run.wait_for(shell_mark, stopped));
+        EXPECT_EQ(run.output.substr(stopped), shell_mark) << "nothing written from the background";
+        stopped = run.output.size();
       }
       run.fg();
       ASSERT_TRUE(run.wait_settings(program_settings));
