@@ -12,8 +12,8 @@
 #include "common/stop.h"
 #include "common/testing/run_program.h"
 #include "puzzlegen/puzzlegen.h"
-#include "puzzlegen/test_answers.h"
-#include "puzzlegen/test_picture.h"
+#include "puzzlegen/testing/answers.h"
+#include "puzzlegen/testing/picture.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "puzzlegen/pty_run.h"
-#include "puzzlegen/screen_emulator.h"
-#include "puzzlegen/screen_faults.h"
+#include "puzzlegen/testing/pty_run.h"
+#include "puzzlegen/testing/screen_emulator.h"
+#include "puzzlegen/testing/screen_faults.h"
 
 namespace {
 

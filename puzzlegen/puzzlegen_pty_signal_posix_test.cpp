@@ -21,7 +21,7 @@
 #include "common/stop.h"
 #include "common/testing/scratch_folder.h"
 #include "puzzlegen/platform.h"
-#include "puzzlegen/pty_run.h"
+#include "puzzlegen/testing/pty_run.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "common/testing/run_program.h"
 #include "common/text_writer.h"
 #include "puzzlegen/platform.h"
-#include "puzzlegen/screen_emulator.h"
-#include "puzzlegen/test_picture.h"
-#include "puzzlegen/test_puzzle.h"
+#include "puzzlegen/testing/picture.h"
+#include "puzzlegen/testing/puzzle.h"
+#include "puzzlegen/testing/screen_emulator.h"
 
 namespace {
 

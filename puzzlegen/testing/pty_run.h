@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "common/testing/scratch_folder.h"
-#include "puzzlegen/screen_emulator.h"
+#include "puzzlegen/testing/screen_emulator.h"
 
 namespace puzzlegen::testing {
 
