@@ -96,6 +96,7 @@ TEST(PuzzlegenPty, StopAndResume) {
     int stop_signal;
     bool via_background;  // `bg` first: the program stops again at its read, leaving the terminal
     int stops;            // times stopped and brought back
+    int blocked_signal = 0;  // blocked when the program starts
   } cases[] = {
       {"Ctrl-Z, fg", "\x1a", SIGTSTP, false, 1},
       {"Ctrl-Z, bg, fg", "\x1a", SIGTSTP, true, 1},
@@ -105,10 +106,12 @@ TEST(PuzzlegenPty, StopAndResume) {
       {"SIGSTOP, fg", "", SIGSTOP, false, 1},
       // The program goes on in the background while it waits for a key.
       {"SIGSTOP, bg, fg", "", SIGSTOP, true, 1},
+      // The resume is seen while the program waits for a key all the same.
+      {"Ctrl-Z, fg, SIGCONT blocked at the start", "\x1a", SIGTSTP, false, 1, SIGCONT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PtyRun run("AB\r\n");
+    PtyRun run("AB\r\n", {.blocked_signal = c.blocked_signal});
     ASSERT_TRUE(run.wait_for(kFilePrompt));
     run.type("pi");
     ASSERT_TRUE(run.wait_for(kFilePrompt + "pi"));
