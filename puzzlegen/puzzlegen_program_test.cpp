@@ -62,6 +62,20 @@ TEST(PuzzlegenProgram, AnswerLineEnds) {
   }
 }
 
+// Answers that end before any size is typed: the size is 0, and the stop that follows stands on
+// a line of its own below the size prompt, whether or not the answers' last line end gave it one.
+TEST(PuzzlegenProgram, MissingSizeStopsBelowThePrompt) {
+  const auto message = common::runtime_error_message(
+      common::Stop(common::kErrorDivisionByZero, puzzlegen::kPlacePieceSize));
+  for (const char* console : {"pic.txt\n", "pic.txt\r", "pic.txt", "pic.txt\n\n"}) {
+    SCOPED_TRACE(console);
+    auto run = run_program(PUZZLEGEN_PATH, answers(console, {{"pic.txt", "AB\r\n"}}));
+    EXPECT_EQ(run.exit_status, common::kErrorDivisionByZero);
+    EXPECT_EQ(run.out, kPrompts + std::string(message.view()));
+    EXPECT_EQ(run.files["puzzle.in"], "");
+  }
+}
+
 TEST(PuzzlegenProgram, PipedLinesKeepAt126Characters) {
   const std::string name(126, 'p');
   auto run = run_program(PUZZLEGEN_PATH, answers(name + "qqqq\n1\n", {{name, "AB\r\n"}}));
