@@ -2,19 +2,19 @@
 # Runs the DOS programs (in DOSBox) and the Linux programs on the same inputs, the fuzz corpora
 # and the examples, each whole and cut short, and compares what they give: every file written,
 # standard output, the exit status and standard error (on DOS, the screen read back by PROBE.EXE
-# of examples/dos). An input past what a DOS program can hold in memory must end it with the
+# of these tests). An input past what a DOS program can hold in memory must end it with the
 # out-of-memory stop instead: a word of 60000 bytes in tabexport's TABLES.IN. One DOSBox session
 # runs every case, each in a folder of its own. Prints the cases that differ and fails when one
 # does.
 #
-#   BIN_DIR=build/default DOS_DIR=build/dos bash dos/check_same.sh
+#   BIN_DIR=build/default DOS_DIR=build/dos bash dos/tests/check_same.sh
 set -euo pipefail
 : "${BIN_DIR:?BIN_DIR must name the Linux build folder}"
 : "${DOS_DIR:?DOS_DIR must name the DOS build folder}"
 BIN_DIR=$(cd "$BIN_DIR" && pwd)
 DOS_DIR=$(cd "$DOS_DIR" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-top=$here/..
+top=$here/../..
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/dos"
@@ -121,7 +121,7 @@ printf 'CD \\\r\n' >> "$work/dos/ALL.BAT"
 while read -r _ name; do
   if [ -n "$name" ] && [ -f "$DOS_DIR/$name.EXE" ]; then cp "$DOS_DIR/$name.EXE" "$work/dos/"; fi
 done < "$top/programs"
-cp "$DOS_DIR/examples/dos/PROBE.EXE" "$work/dos/"
+cp "$DOS_DIR/dos/tests/PROBE.EXE" "$work/dos/"
 DOSBOX_TIMEOUT=600 "$here/dosbox_run.sh" "$work/dos" ALL.BAT > /dev/null
 
 # The file of folder $1 named $2 whatever its case (DOS writes upper-case names), or nothing.
