@@ -83,6 +83,8 @@ compare_files() {
       [ ! -s "$path" ] || bad="$bad $file is not empty;"
     elif [ "$content" = %puzzle ]; then
       (cd "$files" && puzzle_fits "$path") || bad="$bad $file is no puzzle of the picture;"
+    elif [ "${content#@/}" != "$content" ]; then
+      cmp -s "${content#@}" "$path" || bad="$bad $file differs;"
     elif [ "${content%:*}" != "$content" ]; then
       example=${content#@}
       head -c "${content##*:}" "$examples_dir/${example%:*}" | cmp -s - "$path" ||
@@ -167,9 +169,10 @@ report() {
 # STDIN as its standard input and the words of $args as its arguments, and compares the
 # ERRORLEVEL, standard output and the screen, where standard error goes (see compare_screen). A
 # STDIN or STDOUT of @EXAMPLE is the bytes of examples/EXAMPLE.
-# Each FILE=@EXAMPLE must hold the bytes of examples/EXAMPLE, FILE=@EXAMPLE:N its first N bytes,
-# FILE=empty must be empty, FILE= must not exist, FILE=%puzzle must be a puzzle of the example
-# picture (puzzle_fits); the files are those of the floppy when prepare_NAME made one.
+# Each FILE=@EXAMPLE must hold the bytes of examples/EXAMPLE, FILE=@/PATH those of the file PATH,
+# FILE=@EXAMPLE:N its first N bytes, FILE=empty must be empty, FILE= must not exist, FILE=%puzzle
+# must be a puzzle of the example picture (puzzle_fits); the files are those of the floppy when
+# prepare_NAME made one.
 check() {
   local name=$1 program=$2 stdin=$3 status=$4 out=$5 err=$6
   shift 6
@@ -458,6 +461,8 @@ cmpverdict: SAME.TXT gives 0, DIFFER.TXT gives 1
   fi
 }
 
+# Sourced (check_replaced.sh), the script only gives its machinery.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(examples stops full batch console zip)
 for group in "${groups[@]}"; do "group_$group"; done
