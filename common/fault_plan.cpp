@@ -8,7 +8,8 @@ namespace {
 
 // The kinds by their names, in the order of Call; `any` after them. A kind's trace letter is the
 // first of `letters`.
-constexpr const char* kKindNames[] = {"open", "read", "write", "close", "cut", "seek", "info", "any"};
+constexpr const char* kKindNames[] = {"open", "read", "write", "close",
+                                      "cut",  "seek", "info",  "any"};
 constexpr char kLetters[] = "orwcxsi";
 constexpr int kAnyKind = 7;
 constexpr int kKinds = 7;
@@ -88,8 +89,9 @@ int before_call(Call call, std::size_t* size) {
   if (plan.trace) trace_call(kLetters[kind]);
   const unsigned long nth_of_kind = ++plan.calls[kind];
   const unsigned long nth = ++plan.calls[kAnyKind];
-  if (plan.kind < 0 || (plan.kind == kAnyKind ? nth : plan.kind == kind ? nth_of_kind : 0) !=
-                           plan.index) {
+  if (plan.kind < 0 || (plan.kind == kAnyKind ? nth
+                        : plan.kind == kind   ? nth_of_kind
+                                              : 0) != plan.index) {
     return 0;
   }
   if (!plan.cut_short) return plan.error;

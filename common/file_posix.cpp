@@ -18,33 +18,19 @@
 namespace common {
 
 #if FAULT_PLAN
-namespace {
-
-// Sets errno to the fault plan's number (fault_plan.h) for a call it fails.
-bool planned_errno(int error) {
-  if (error == 0) return false;
-  errno = error;
-  return true;
-}
-
-}  // namespace
-
-// A call of the system, or the failure the plan gives it instead: `failed` with errno set.
-#define PLANNED(kind, failed, call) (planned_errno(PLANNED_FAILURE(kind, nullptr)) ? (failed) : (call))
-#define PLANNED_SIZE(kind, size) planned_errno(PLANNED_FAILURE(kind, size))
-
 const char* fault::plan_text() {
   return std::getenv("DOSBATCH_FAULTS");
 }
 
 void fault::trace_call(char letter) {
   static int trace = -1;
-  if (trace < 0) trace = ::open("FAULTS.TRC", O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (trace == -1) trace = ::open("FAULTS.TRC", O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   if (trace >= 0 && ::write(trace, &letter, 1) != 1) trace = -2;
 }
-#else
-#define PLANNED(kind, failed, call) (call)
-#define PLANNED_SIZE(kind, size) false
+
+void fault::set_system_error(int error) {
+  errno = error;
+}
 #endif
 
 void prepare_system() {
@@ -60,7 +46,7 @@ std::string system_error_text(int system_error) {
 int write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     std::size_t asked = size;
-    ssize_t n = PLANNED_SIZE(kWrite, &asked) ? -1 : ::write(fd, data, asked);
+    ssize_t n = PLANNED_FAILS(kWrite, &asked) ? -1 : ::write(fd, data, asked);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -195,7 +181,7 @@ int File::read(char* buf, std::size_t cap, std::size_t* got) {
   ssize_t n;
   do {
     std::size_t asked = cap;
-    n = PLANNED_SIZE(kRead, &asked) ? -1 : ::read(fd_, buf, asked);
+    n = PLANNED_FAILS(kRead, &asked) ? -1 : ::read(fd_, buf, asked);
   } while (n < 0 && errno == EINTR);
   if (n < 0) return dos_error(errno, FileOp::kRead);
   *got = static_cast<std::size_t>(n);

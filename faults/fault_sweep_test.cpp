@@ -85,8 +85,8 @@ TEST_P(FaultSweep, EveryCallFailsInTurn) {
     const faults::Outcome outcome = run(programs.with_plan, example, planned.plan);
     ++runs;
     ::testing::AssertionResult checked =
-        faults::check_run(example, kSystem, *planned.failure, trace, planned.index, clean,
-                          without, outcome, &kept[planned.failure]);
+        faults::check_run(example, kSystem, *planned.failure, trace, planned.index, clean, without,
+                          outcome, &kept[planned.failure]);
     if (!checked) ++failed;
     EXPECT_TRUE(checked) << programs.name << ", call " << planned.index << " of \"" << trace
                          << "\" (" << planned.failure->name << ", " << planned.plan << ")";

@@ -12,8 +12,8 @@ namespace {
 
 #ifdef _WIN32
 // The POSIX numbers are those of the POSIX build, which this one does not sweep.
-constexpr int kENOENT = kNone, kENOTDIR = kNone, kEACCES = kNone, kETXTBSY = kNone,
-              kEAGAIN = kNone, kEMFILE = kNone, kEIO = kNone, kEBADF = kNone, kENOSPC = kNone;
+constexpr int kENOENT = kNone, kENOTDIR = kNone, kEACCES = kNone, kETXTBSY = kNone, kEAGAIN = kNone,
+              kEMFILE = kNone, kEIO = kNone, kEBADF = kNone, kENOSPC = kNone;
 #else
 constexpr int kENOENT = ENOENT, kENOTDIR = ENOTDIR, kEACCES = EACCES, kETXTBSY = ETXTBSY,
               kEAGAIN = EAGAIN, kEMFILE = EMFILE, kEIO = EIO, kEBADF = EBADF, kENOSPC = ENOSPC;
@@ -21,8 +21,9 @@ constexpr int kENOENT = ENOENT, kENOTDIR = ENOTDIR, kEACCES = EACCES, kETXTBSY =
 
 // Windows's and DOS's numbers: Windows has kept DOS's below 100.
 constexpr int kFileNotFound = 2, kPathNotFound = 3, kTooManyOpenFiles = 4, kAccessDenied = 5,
-              kInvalidHandle = 6, kErrorFileNotFound = 2, kWriteFault = 29, kReadFault = 30, kGeneralFailure = 31,
-              kSharingViolation = 32, kLockViolation = 33, kWindowsDiskFull = 112;
+              kInvalidHandle = 6, kErrorFileNotFound = 2, kWriteFault = 29, kReadFault = 30,
+              kGeneralFailure = 31, kSharingViolation = 32, kLockViolation = 33,
+              kWindowsDiskFull = 112;
 
 const char* place_offsets(char kind) {
   switch (kind) {
@@ -94,7 +95,8 @@ const std::vector<Failure>& failures() {
 std::string plan_for(const Failure& failure, System system, std::size_t index) {
   const int number = failure.system_number[static_cast<int>(system)];
   if (number == kNone) return {};
-  return "any:" + std::to_string(index) + ":" + (number == kShort ? "short" : std::to_string(number));
+  return "any:" + std::to_string(index) + ":" +
+         (number == kShort ? "short" : std::to_string(number));
 }
 
 std::vector<PlannedRun> planned_runs(const std::string& trace, System system) {
@@ -173,7 +175,8 @@ std::string old_contents() {
 
   // The stop, naming the failure.
   if (example.style == StopStyle::kRuntime) {
-    if (run.exit_status != stop) what << "exit status " << run.exit_status << ", not " << stop << "; ";
+    if (run.exit_status != stop)
+      what << "exit status " << run.exit_status << ", not " << stop << "; ";
     const std::string head = "Runtime error " + three_digits(stop) + " at 0001:";
     const std::size_t at = run.out.rfind("Runtime error ");
     const std::string line = at == std::string::npos ? "" : run.out.substr(at);
@@ -228,8 +231,8 @@ std::string old_contents() {
     if (!starts_with(clean.files.at(name), contents)) {
       what << name << " is not the beginning of the clean run's (" << contents.size()
            << " bytes); ";
-    } else if (example.style == StopStyle::kRuntime && (failure.kind == 'w' || failure.kind == 'c') &&
-               contents.size() < (*kept)[name]) {
+    } else if (example.style == StopStyle::kRuntime &&
+               (failure.kind == 'w' || failure.kind == 'c') && contents.size() < (*kept)[name]) {
       // The run-time stop ends the run at its failure, so a later write or close comes after
       // every byte an earlier one had handed on. (Not so for a failed read: what was read before
       // it may be used first. Nor for a clear stop, after which the other outputs are finished.)
