@@ -1,12 +1,13 @@
-// What the vector variants of the row tests share (rows_sse41.cpp, rows_avx2.cpp, and the search
-// in rows_search.cpp that both run): the table of positions and the kernels that work on it.
-// Built only with the vector variants; rows.cpp calls them through judge_sse41() and
-// judge_avx2().
+// What the vector variants of the row tests share (rows_sse41.cpp, rows_avx2.cpp,
+// rows_avx512.cpp, and the search in rows_search.cpp that they all run): the table of positions
+// and the kernels that work on it. Built only with the vector variants; rows.cpp calls them
+// through judge_sse41(), judge_avx2() and judge_avx512().
 #pragma once
 
 #include <cstdint>
 
-#include "semigroup/rows.h"
+#include "semigroup/table.h"
+#include "semigroup/verdict.h"
 
 namespace semigroup::vector_rows {
 
@@ -22,13 +23,6 @@ inline std::uint32_t low_lanes(int n) {
 
 inline int lowest(std::uint32_t bits) {
   return __builtin_ctz(bits);
-}
-
-// The verdict and the pair of positions i, j (from 0) of its counterexample.
-inline void set_witness(Witness& witness, Verdict verdict, int i, int j) {
-  witness.verdict = verdict;
-  witness.first_pos = static_cast<std::int16_t>(i + 1);
-  witness.second_pos = static_cast<std::int16_t>(j + 1);
 }
 
 // What a variant does with vectors, each a whole test in one call:

@@ -109,6 +109,13 @@ void keep_last_values(PositionTable& table) {
 
 }  // namespace
 
+std::int16_t narrow_count(std::int32_t value) {
+  // Unsigned arithmetic throughout, so no step can overflow.
+  std::uint16_t low = static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFFu);
+  return low < 0x8000u ? static_cast<std::int16_t>(low)
+                       : static_cast<std::int16_t>(static_cast<std::int32_t>(low) - 0x10000);
+}
+
 std::int16_t SetReader::read_count() {
   // The common count line, one or two digits and a CR LF, at once.
   const unsigned char* p = reader_.next();
