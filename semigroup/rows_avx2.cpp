@@ -153,7 +153,8 @@ __attribute__((target("avx2"))) int first_failing_pair32_of(const Positions& pos
       asm("" : "+x"(same));
     }
     if (_mm256_movemask_epi8(same) == -1) continue;
-    return first_failing_pair_of_row(i, 0xFFFFFFFF, [&](int j) { return matches32(pos, i, j); });
+    return first_failing_pair_of_row(
+        i, 0xFFFFFFFF, [&](int j) __attribute__((target("avx2"))) { return matches32(pos, i, j); });
   }
   return -1;
 }

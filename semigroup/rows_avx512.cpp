@@ -54,7 +54,10 @@ __attribute__((target(SEMIGROUP_AVX512))) int first_failing_pair_of(const Positi
       same[j % 4] = _mm256_mask_cmpeq_epi8_mask(same[j % 4], xy, look_up(y[j], x));
     }
     if ((same[0] & same[1] & same[2] & same[3]) == 0xFFFFFFFF) continue;
-    return first_failing_pair_of_row(i, 0xFFFFFFFF, [&](int j) { return matches(pos, i, j); });
+    return first_failing_pair_of_row(
+        i, 0xFFFFFFFF, [&](int j) __attribute__((target(SEMIGROUP_AVX512))) {
+          return matches(pos, i, j);
+        });
   }
   return -1;
 }

@@ -88,7 +88,9 @@ __attribute__((target("sse4.1"))) int first_failing_pair16_of(const Positions& p
     }
     if (_mm_movemask_epi8(same) == 0xFFFF) continue;
     return first_failing_pair_of_row(
-        i, 0xFFFF, [&](int j) { return static_cast<std::uint32_t>(matches16(pos, i, j)); });
+        i, 0xFFFF, [&](int j) __attribute__((target("sse4.1"))) {
+          return static_cast<std::uint32_t>(matches16(pos, i, j));
+        });
   }
   return -1;
 }
@@ -150,7 +152,9 @@ __attribute__((target("sse4.1"))) int first_failing_pair16x2_of(const Positions&
     }
     if (_mm_movemask_epi8(same) == 0xFFFF) continue;
     return first_failing_pair_of_row(
-        i, 0xFFFFFFFF, [&](int j) { return matches16x2(pos, y_rows[j], i, j); });
+        i, 0xFFFFFFFF, [&](int j) __attribute__((target("sse4.1"))) {
+          return matches16x2(pos, y_rows[j], i, j);
+        });
   }
   return -1;
 }

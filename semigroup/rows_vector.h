@@ -49,7 +49,8 @@ struct RowKernels {
 // matches(j) gives, as bits, the bytes of x#y's row that match those of the row of x looked up at
 // the row of y, and `all` is what it gives for a pair that holds.
 template <typename Matches>
-inline int first_failing_pair_of_row(int i, std::uint32_t all, Matches matches) {
+[[gnu::always_inline]] inline int first_failing_pair_of_row(int i, std::uint32_t all,
+                                                            Matches matches) {
   for (int j = 0;; ++j) {
     const std::uint32_t bits = matches(j);
     if (bits != all) return 1024 * i + 32 * j + lowest(~bits);
@@ -68,11 +69,14 @@ struct FirstFailingPairByCount {
 };
 
 // The table of `of(std::integral_constant<int, N>{})`, the kernel for N elements, for each N.
+template <int kFirst, typename Of, int... kAbove>
+constexpr FirstFailingPairByCount<kFirst> by_count(Of of, std::integer_sequence<int, kAbove...>) {
+  return {{of(std::integral_constant<int, kFirst + kAbove>{})...}};
+}
+
 template <int kFirst, typename Of>
 constexpr FirstFailingPairByCount<kFirst> by_count(Of of) {
-  return [of]<int... kAbove>(std::integer_sequence<int, kAbove...>) {
-    return FirstFailingPairByCount<kFirst>{{of(std::integral_constant<int, kFirst + kAbove>{})...}};
-  }(std::make_integer_sequence<int, MAX_ELEMENTS + 1 - kFirst>{});
+  return by_count<kFirst>(of, std::make_integer_sequence<int, MAX_ELEMENTS + 1 - kFirst>{});
 }
 
 // first_asymmetric_pair() without vectors.
