@@ -159,14 +159,52 @@ const Case kCases[] = {
            "NOT A SEMIGROUP: a#a = \x81  WHICH IS NOT AN ELEMENT OF THE SET")},
     {"all entries the same element", "3\r\ncab\r\nbbb\r\nbbb\r\nbbb\r\n",
      block("S = {c,a,b}\n #|cab\n -+---\n c|bbb\n a|bbb\n b|bbb\n", "COMMUTATIVE SEMIGROUP")},
+    // The CR ends the count line; the b after it starts the element line.
+    {"a one-digit count line ended by a CR alone", "1\rb\r\nb\r\n", kOneB},
+    {"a two-digit count line ended by a CR alone", "01\rb\r\nb\r\n", kOneB},
 };
 
 TEST(CheckSets, Table) {
   for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
     Outcome outcome = check(c.input);
     EXPECT_EQ(outcome.out, c.output) << c.name;
     EXPECT_FALSE(outcome.stop_code.has_value()) << c.name << ": stop " << *outcome.stop_code;
   }
+}
+
+// Seventeen elements: a to p the integers modulo 16 under addition, a for 0, and q beside them,
+// with q#y = y, x#q = x but a#q = q, and q#q = a. Closed; every triple that is not associative has
+// q third, (x#y)#q against x#(y#q) with x + y = 0: only the 17th entry of a row shows it. The
+// element line starts with b, so that b and q generate the set.
+std::string sixteen_and_q_input() {
+  std::vector<int> order = {1, 0};  // positions of the elements 0 to 15 and of q (16)
+  for (int x = 2; x <= 16; ++x)
+    order.push_back(x);
+  auto op = [](int x, int y) {
+    if (x < 16 && y < 16) return (x + y) % 16;
+    if (x == 16 && y == 16) return 0;
+    if (x == 16) return y;
+    return x == 0 ? 16 : x;
+  };
+  std::string input = "17\r\n";
+  for (int x : order)
+    input += static_cast<char>('a' + x);
+  input += "\r\n";
+  for (int x : order) {
+    for (int y : order)
+      input += static_cast<char>('a' + op(x, y));
+    input += "\r\n";
+  }
+  return input;
+}
+
+TEST(CheckSets, SeventeenElementsNotAssociativeOnlyAtTheLast) {
+  Outcome outcome = check(sixteen_and_q_input());
+  EXPECT_TRUE(outcome.out.ends_with(
+      crlf("\nNOT A SEMIGROUP: (b#p)#q IS NOT EQUAL TO b#(p#q)\n" + kSep + "\n\n")))
+      << outcome.out;
+  EXPECT_FALSE(outcome.stop_code.has_value());
 }
 
 // The 26 letters with x#y = the letter (x + y) mod 26, and with x#y = x.
@@ -228,6 +266,7 @@ const StopCase kStopCases[] = {
 
 TEST(CheckSets, Stops) {
   for (const StopCase& c : kStopCases) {
+    SCOPED_TRACE(c.name);
     Outcome outcome = check(c.input);
     EXPECT_EQ(outcome.out, c.output) << c.name;
     ASSERT_TRUE(outcome.stop_code.has_value()) << c.name;
