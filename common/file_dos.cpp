@@ -109,6 +109,38 @@ int write_some(int fd, const char* data, std::size_t size, std::size_t* wrote) {
   return 0;
 }
 
+int close_handle(int fd) {
+  dos_registers r{};
+  r.ax = 0x3E00;
+  r.bx = static_cast<unsigned short>(fd);
+  return call(r);
+}
+
+// Closes handle `fd` of the file named `canonical`, deletes the file and creates it again under
+// the same handle number: an empty file on every DOS disk. Creating it over the old one (3Ch
+// alone) would empty it too, but DOSBox's FAT then loses the old clusters.
+int make_again(int fd, const std::string& canonical) {
+  if (int err = close_handle(fd)) return err;
+  dos_registers r{};
+  r.ax = 0x4100;
+  r.dx = offset_of(canonical.c_str());
+  if (int err = call(r)) return err;
+  r = dos_registers{};
+  r.ax = 0x3C00;
+  r.dx = offset_of(canonical.c_str());
+  if (int err = call(r)) return err;
+  const unsigned short created = r.ax;
+  if (created == fd) return 0;
+  // Function 46h makes handle CX another for the file of handle BX.
+  r = dos_registers{};
+  r.ax = 0x4600;
+  r.bx = created;
+  r.cx = static_cast<unsigned short>(fd);
+  const int err = call(r);
+  close_handle(created);
+  return err;
+}
+
 // Opens (function 3Dh with `mode`) or creates (3Ch, with `create`) `path`; keeps the identity of
 // a file on a disk beside its handle. The name's identity is had first, so that running out of
 // memory for it leaves no handle open.
@@ -230,6 +262,19 @@ int File::cut() {
   if (int err = move_to(fd_, 0, 0, &at)) return dos_error(err, FileOp::kCreate);
   if (end == 0) return 0;
   if (int err = write_some(fd_, "", 0, &wrote)) return dos_error(err, FileOp::kCreate);
+  // Some FAT drivers (DOSBox's, on a disk image) leave the file as it was: it is then made again.
+  if (int err = move_to(fd_, 0, 2, &end)) return dos_error(err, FileOp::kCreate);
+  if (end == 0) {
+    if (int err = move_to(fd_, 0, 0, &at)) return dos_error(err, FileOp::kCreate);
+    return 0;
+  }
+  const std::uint16_t name = fd_ < kHandleSlots ? handle_names[static_cast<std::size_t>(fd_)] : 0;
+  if (name == 0) return other_error(FileOp::kCreate);
+  if (int err = make_again(fd_, known_names[name - 1u])) {
+    handle_names[static_cast<std::size_t>(fd_)] = 0;
+    release();
+    return dos_error(err, FileOp::kCreate);
+  }
   return 0;
 }
 
@@ -283,10 +328,7 @@ int File::close() {
   if (fd_ < 0) return 0;
   const int fd = release();
   if (fd < kHandleSlots) handle_names[static_cast<std::size_t>(fd)] = 0;
-  dos_registers r{};
-  r.ax = 0x3E00;
-  r.bx = static_cast<unsigned short>(fd);
-  if (int err = call(r)) return dos_error(err, FileOp::kClose);
+  if (int err = close_handle(fd)) return dos_error(err, FileOp::kClose);
   return 0;
 }
 

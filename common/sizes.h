@@ -32,8 +32,14 @@ inline constexpr MemorySizes kLargeMemory{
     .field_buffer = std::size_t{1} << 18,
 };
 
-// What a program's static data (13 to 18 KiB) and its stack (9 KiB, tabexport's 18 KiB; see
-// cmake/dos.cmake) leave of the 64 KiB is its heap: 26 to 38 KiB.
+// The stack of a DOS program, and of the one whose deepest calls need more: tabexport's main loop
+// keeps a table's description and its field lines' heads on the stack (14 KiB at the deepest
+// measured). The DOS link takes them from these lines (dos/toolchain/dos.cmake reads them).
+inline constexpr std::size_t kDosStack = 9 * 1024;
+inline constexpr std::size_t kDosStackTabexport = 18 * 1024;
+
+// What a program's static data (13 to 18 KiB) and its stack leave of the 64 KiB is its heap: 26 to
+// 38 KiB.
 inline constexpr MemorySizes kSmallMemory{
     .read_block = 1024,
     .skip_buffer = 1024,

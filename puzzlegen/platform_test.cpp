@@ -8,8 +8,8 @@
 #include "common/line_reader.h"
 #include "common/testing/memory_files.h"
 #include "puzzlegen/puzzlegen.h"
-#include "puzzlegen/screen_emulator.h"
-#include "puzzlegen/screen_faults.h"
+#include "puzzlegen/testing/screen_emulator.h"
+#include "puzzlegen/testing/screen_faults.h"
 
 namespace {
 

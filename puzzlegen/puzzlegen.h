@@ -161,10 +161,10 @@ void shuffle_pieces(PieceGrid& grid, std::int16_t puzzle_size, Random& random);
 // Writes the header line and one block per piece position.
 void write_puzzle(const Puzzle& puzzle, common::TextWriter& out);
 
-// The program's run (run.cpp): the dialogue at the console, then the picture it names cut into
-// the puzzle, which is written to kPuzzleFileName. Gives common::kExitSuccess.
+// The dialogue on `console`, then the picture it names cut into the puzzle, which is written to
+// kPuzzleFileName, with the progress display on `screen`. Gives common::kExitSuccess.
+int make_puzzle(common::Files& files, common::LineReader& console, Screen& screen, Random& random);
+// The program's run (run.cpp): make_puzzle() at the console, with draws seeded from the clock.
 int run(common::Files& files);
-// The same run on a console, a screen and random draws of the caller's, as a test gives them.
-int run(common::Files& files, common::LineReader& console, Screen& screen, Random& random);
 
 }  // namespace puzzlegen

@@ -11,8 +11,8 @@
 #include "common/testing/expect_stop.h"
 #include "puzzlegen/platform.h"
 #include "puzzlegen/puzzlegen.h"
-#include "puzzlegen/screen_emulator.h"
-#include "puzzlegen/test_puzzle.h"
+#include "puzzlegen/testing/puzzle.h"
+#include "puzzlegen/testing/screen_emulator.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "common/stop.h"
 #include "common/testing/run_program.h"
 #include "puzzlegen/puzzlegen.h"
-#include "puzzlegen/test_answers.h"
+#include "puzzlegen/testing/answers.h"
 
 namespace {
 

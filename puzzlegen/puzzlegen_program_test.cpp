@@ -12,8 +12,8 @@
 #include "common/stop.h"
 #include "common/testing/run_program.h"
 #include "puzzlegen/puzzlegen.h"
-#include "puzzlegen/test_answers.h"
-#include "puzzlegen/test_picture.h"
+#include "puzzlegen/testing/answers.h"
+#include "puzzlegen/testing/picture.h"
 
 namespace {
 
@@ -59,6 +59,20 @@ TEST(PuzzlegenProgram, AnswerLineEnds) {
     for (int i = 1; i < c.lines; ++i)
       screen += "\r\n";
     EXPECT_EQ(run.out.substr(0, run.out.find(kTitle)), screen);
+  }
+}
+
+// Answers that end before any size is typed: the size is 0, and the stop that follows stands on
+// a line of its own below the size prompt, whether or not the answers' last line end gave it one.
+TEST(PuzzlegenProgram, MissingSizeStopsBelowThePrompt) {
+  const auto message = common::runtime_error_message(
+      common::Stop(common::kErrorDivisionByZero, puzzlegen::kPlacePieceSize));
+  for (const char* console : {"pic.txt\n", "pic.txt\r", "pic.txt", "pic.txt\n\n"}) {
+    SCOPED_TRACE(console);
+    auto run = run_program(PUZZLEGEN_PATH, answers(console, {{"pic.txt", "AB\r\n"}}));
+    EXPECT_EQ(run.exit_status, common::kErrorDivisionByZero);
+    EXPECT_EQ(run.out, kPrompts + std::string(message.view()));
+    EXPECT_EQ(run.files["puzzle.in"], "");
   }
 }
 

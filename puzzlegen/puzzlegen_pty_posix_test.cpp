@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "puzzlegen/pty_run.h"
-#include "puzzlegen/screen_emulator.h"
-#include "puzzlegen/screen_faults.h"
+#include "puzzlegen/testing/pty_run.h"
+#include "puzzlegen/testing/screen_emulator.h"
+#include "puzzlegen/testing/screen_faults.h"
 
 namespace {
 
@@ -70,6 +70,31 @@ TEST(PuzzlegenPty, DumbTerminalGetsPlainLines) {
     EXPECT_EQ(screen.row(row), rows[row - 1]) << "row " << row;
   EXPECT_EQ(screen.cursor_row(), 8);
   EXPECT_EQ(screen.cursor_column(), 1);
+  EXPECT_TRUE(same_settings(run.before, run.after));
+}
+
+// Standard input a terminal that is not the controlling one (`puzzlegen < /dev/pts/N`): the
+// program edits the lines typed there, waiting for each key, and the screen, not drawn on, goes
+// to standard output, here a file; the controlling terminal gets nothing.
+TEST(PuzzlegenPty, InputTerminalThatIsNotTheControllingOne) {
+  PtyRun run("ABCD\r\nEFGH\r\n", {.input_on_other_terminal = true, .output_file = "out.txt"});
+  ASSERT_TRUE(run.wait_for_file("out.txt", kFilePrompt));
+  ASSERT_TRUE(run.wait_reading_input()) << "no key typed yet";
+  EXPECT_TRUE(puzzlegen::testing::program_settings(run.settings()));
+  run.type("pic.tq\x7fxt\r");
+  ASSERT_TRUE(run.wait_for_file("out.txt", kSizePrompt));
+  ASSERT_TRUE(run.wait_reading_input()) << "no key typed yet";
+  run.type("2\r");
+  EXPECT_EQ(run.wait_exit(), 0);
+  EXPECT_EQ(run.file("out.txt"), kFilePrompt + "pic.tq\b \bxt\r\n" + kSizePrompt +
+                                     "2\r\n"
+                                     "Generating puzzle:  row      col\r\n"
+                                     "Generating puzzle:  row 1    col 1\r\n"
+                                     "Generating puzzle:  row 1    col 2\r\n"
+                                     "Generating puzzle:  row 2    col 1\r\n"
+                                     "Generating puzzle:  row 2    col 2\r\n");
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.file("puzzle.in").substr(0, 7), "2 1 2\r\n");
   EXPECT_TRUE(same_settings(run.before, run.after));
 }
 

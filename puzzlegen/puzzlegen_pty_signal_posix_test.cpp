@@ -21,7 +21,7 @@
 #include "common/stop.h"
 #include "common/testing/scratch_folder.h"
 #include "puzzlegen/platform.h"
-#include "puzzlegen/pty_run.h"
+#include "puzzlegen/testing/pty_run.h"
 
 namespace {
 
@@ -96,6 +96,7 @@ TEST(PuzzlegenPty, StopAndResume) {
     int stop_signal;
     bool via_background;  // `bg` first: the program stops again at its read, leaving the terminal
     int stops;            // times stopped and brought back
+    int blocked_signal = 0;  // blocked when the program starts
   } cases[] = {
       {"Ctrl-Z, fg", "\x1a", SIGTSTP, false, 1},
       {"Ctrl-Z, bg, fg", "\x1a", SIGTSTP, true, 1},
@@ -103,10 +104,14 @@ TEST(PuzzlegenPty, StopAndResume) {
       {"SIGTTIN, fg", "", SIGTTIN, false, 1},
       {"SIGTTOU, fg", "", SIGTTOU, false, 1},
       {"SIGSTOP, fg", "", SIGSTOP, false, 1},
+      // The program goes on in the background while it waits for a key.
+      {"SIGSTOP, bg, fg", "", SIGSTOP, true, 1},
+      // The resume is seen while the program waits for a key all the same.
+      {"Ctrl-Z, fg, SIGCONT blocked at the start", "\x1a", SIGTSTP, false, 1, SIGCONT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PtyRun run("AB\r\n");
+    PtyRun run("AB\r\n", {.blocked_signal = c.blocked_signal});
     ASSERT_TRUE(run.wait_for(kFilePrompt));
     run.type("pi");
     ASSERT_TRUE(run.wait_for(kFilePrompt + "pi"));
@@ -132,7 +137,13 @@ TEST(PuzzlegenPty, StopAndResume) {
         run.bg();
         ASSERT_EQ(run.wait_stop(), SIGTTIN);
         EXPECT_TRUE(same_settings(shell, run.settings())) << "left alone from the background";
-        EXPECT_EQ(run.output.size(), stopped) << "nothing written from the background";
+        // What the shell writes now (here a colour reset, which shows nothing) comes after all
+        // that the program wrote before it stopped.
+        const std::string shell_mark = "\x1b[0m";
+        run.shell_writes(shell_mark);
+        ASSERT_TRUE(run.wait_for(shell_mark, stopped));
+        EXPECT_EQ(run.output.substr(stopped), shell_mark) << "nothing written from the background";
+        stopped = run.output.size();
       }
       run.fg();
       ASSERT_TRUE(run.wait_settings(program_settings));

@@ -15,9 +15,9 @@
 #include "common/testing/run_program.h"
 #include "common/text_writer.h"
 #include "puzzlegen/platform.h"
-#include "puzzlegen/screen_emulator.h"
-#include "puzzlegen/test_picture.h"
-#include "puzzlegen/test_puzzle.h"
+#include "puzzlegen/testing/picture.h"
+#include "puzzlegen/testing/puzzle.h"
+#include "puzzlegen/testing/screen_emulator.h"
 
 namespace {
 
@@ -307,15 +307,16 @@ TEST(PuzzlegenRun, AnswersPictureAndPuzzleFile) {
   common::testing::MemorySource answers("pic.txt\r\n1\r\n");
   common::LineReader console(answers);
   puzzlegen::testing::RecordingScreen screen;
-  EXPECT_EQ(puzzlegen::run(files, console, screen, random), common::kExitSuccess);
+  EXPECT_EQ(puzzlegen::make_puzzle(files, console, screen, random), common::kExitSuccess);
   EXPECT_EQ(files.outputs.at("puzzle.in"), crlf("1 2 2\nAB\nCD\n0 0 0 0\n\n"));
   EXPECT_TRUE(screen.calls.starts_with("What is the puzzle file? ")) << screen.calls;
 
   common::testing::MemoryFiles no_picture;
   common::testing::MemorySource missing("nothing.txt\r\n1\r\n");
   common::LineReader missing_console(missing);
-  EXPECT_TRUE(stops_with([&] { puzzlegen::run(no_picture, missing_console, screen, random); },
-                         common::kErrorFileNotFound, common::kPlaceOpen));
+  EXPECT_TRUE(
+      stops_with([&] { puzzlegen::make_puzzle(no_picture, missing_console, screen, random); },
+                 common::kErrorFileNotFound, common::kPlaceOpen));
   EXPECT_EQ(no_picture.outputs.count("puzzle.in"), 0u);
 }
 

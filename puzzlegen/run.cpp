@@ -17,10 +17,10 @@ int run(common::Files& files) {
   files.add_standard_input();
   common::LineReader console(console_input);
   ClockRandom random;
-  return run(files, console, screen, random);
+  return make_puzzle(files, console, screen, random);
 }
 
-int run(common::Files& files, common::LineReader& console, Screen& screen, Random& random) {
+int make_puzzle(common::Files& files, common::LineReader& console, Screen& screen, Random& random) {
   // Too large for every system's stack.
   auto puzzle = std::make_unique<Puzzle>();
   auto picture_name = std::make_unique<PictureName>();

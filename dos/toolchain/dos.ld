@@ -7,9 +7,9 @@ OUTPUT_ARCH(i386)
 ENTRY(_start)
 
 /* The stack below the top of the data segment; the heap takes what is left between the data and
-   the stack. The top leaves the high half of the 32-bit stack pointer zero. */
+   the stack. The top leaves the high half of the 32-bit stack pointer zero. The stack's size,
+   __stack_size, is given by the link (dos.cmake). */
 __stack_top = 0xFFF0;
-PROVIDE(__stack_size = 0x2400);
 
 PHDRS {
   code PT_LOAD;

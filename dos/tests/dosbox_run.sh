@@ -2,7 +2,7 @@
 # Runs a DOS command line in a folder under DOSBox, with no window and no sound, and writes the
 # ERRORLEVEL it left on standard output (a number from 0 to 255).
 #
-#   dos/dosbox_run.sh FOLDER COMMAND...
+#   dos/tests/dosbox_run.sh FOLDER COMMAND...
 #
 # The folder is drive C: and the current folder; the command line (a program or a batch file,
 # with its arguments and redirections: >, >> and < work, 2> does not) is run by a batch file

@@ -1,7 +1,7 @@
 # Builds the programs for MS-DOS (3.3 or later, on a 386 or later) with the host's gcc: 16-bit
 # real-mode code (-m16, where int stays 32 bits) against the 32-bit C++ library headers of
 # g++-multilib, linked by ld into small-model .EXE files (64 KiB of code, 64 KiB of data and stack)
-# with the run-time library of dos/ (see dos/CMakeLists.txt). Used by the `dos` preset.
+# with the run-time library of dos/runtime/ (see dos.cmake beside this file). Used by the `dos` preset.
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
 # What the CMake files test to choose the DOS platform sources.

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Runs the DOS programs in DOSBox and compares what each did with the bytes the Linux programs
-# give (the tables of examples/*/expected and of examples/windows/check_stops.sh): every example;
+# give (the tables of examples/*/expected and of common/testing/check_stops.sh): every example;
 # the stops of the file services: a missing file or folder, an output that is a folder, a full
 # disk (a FAT floppy image, with the bytes that fitted kept); the refusal of a puzzle file that
 # is the picture; an argument (64); puzzlegen's dialogue piped in, byte for byte with a fixed
 # clock (PUZFIXED.EXE); and the exit statuses as a batch file sees them (verdicts.bat). Each run
-# is one start of DOSBox (dos/dosbox_run.sh), with standard input always from a file, so that no
+# is one start of DOSBox (dosbox_run.sh), with standard input always from a file, so that no
 # program waits for the keyboard.
 #
-#   BIN_DIR=build/dos bash examples/dos/check_dosbox.sh [GROUP]
+#   BIN_DIR=build/dos bash dos/tests/check_dosbox.sh [GROUP]
 #
 # GROUP is one of examples, stops, full, batch, console, zip; all of them without it. DOSBox cannot
 # redirect standard error (2>), so what a program writes there goes to its screen: each run clears
@@ -18,10 +18,10 @@
 # The groups and the cases' preparations are called by name.
 # shellcheck disable=SC2317
 set -eu
-# shellcheck source=../lib.sh
-source "$(dirname "$0")/../lib.sh"
-dosbox_run=$examples_dir/../dos/dosbox_run.sh
-tools=$BIN_DIR/examples/dos  # the test builds: PUZFIXED.EXE, PROBE.EXE, FC.EXE
+# shellcheck source=../../examples/lib.sh
+source "$(dirname "$0")/../../examples/lib.sh"
+dosbox_run=$examples_dir/../dos/tests/dosbox_run.sh
+tools=$BIN_DIR/dos/tests  # the test builds: PUZFIXED.EXE, PROBE.EXE, FC.EXE
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -83,6 +83,8 @@ compare_files() {
       [ ! -s "$path" ] || bad="$bad $file is not empty;"
     elif [ "$content" = %puzzle ]; then
       (cd "$files" && puzzle_fits "$path") || bad="$bad $file is no puzzle of the picture;"
+    elif [ "${content#@/}" != "$content" ]; then
+      cmp -s "${content#@}" "$path" || bad="$bad $file differs;"
     elif [ "${content%:*}" != "$content" ]; then
       example=${content#@}
       head -c "${content##*:}" "$examples_dir/${example%:*}" | cmp -s - "$path" ||
@@ -167,9 +169,10 @@ report() {
 # STDIN as its standard input and the words of $args as its arguments, and compares the
 # ERRORLEVEL, standard output and the screen, where standard error goes (see compare_screen). A
 # STDIN or STDOUT of @EXAMPLE is the bytes of examples/EXAMPLE.
-# Each FILE=@EXAMPLE must hold the bytes of examples/EXAMPLE, FILE=@EXAMPLE:N its first N bytes,
-# FILE=empty must be empty, FILE= must not exist, FILE=%puzzle must be a puzzle of the example
-# picture (puzzle_fits); the files are those of the floppy when prepare_NAME made one.
+# Each FILE=@EXAMPLE must hold the bytes of examples/EXAMPLE, FILE=@/PATH those of the file PATH,
+# FILE=@EXAMPLE:N its first N bytes, FILE=empty must be empty, FILE= must not exist, FILE=%puzzle
+# must be a puzzle of the example picture (puzzle_fits); the files are those of the floppy when
+# prepare_NAME made one.
 check() {
   local name=$1 program=$2 stdin=$3 status=$4 out=$5 err=$6
   shift 6
@@ -230,8 +233,8 @@ group_examples() {
   check puzzlegen_example puzzlegen "$answers" 0 '*' "" puzzle.in=%puzzle
   # A clock that stands still: the same screen and puzzle file as puzzlegen_fixed_clock on Linux.
   prepare_puzzlegen_fixed_clock() { folder_with puzzlegen/picture.txt; }
-  check puzzlegen_fixed_clock PUZFIXED.EXE "$answers" 0 @dos/expected/fixed_clock_screen.txt "" \
-    puzzle.in=@dos/expected/fixed_clock_puzzle.in
+  check puzzlegen_fixed_clock PUZFIXED.EXE "$answers" 0 @../dos/tests/expected/fixed_clock_screen.txt "" \
+    puzzle.in=@../dos/tests/expected/fixed_clock_puzzle.in
 }
 
 group_stops() {
@@ -277,14 +280,14 @@ group_stops() {
 # would on DOS at its first byte. So arraycalc reads a longer input here (664 bytes of output),
 # and puzzlegen, with its clock fixed for the bytes of its screen, makes 6 x 6 pieces (607 bytes).
 group_full() {
-  prepare_arraycalc_full() { floppy_with 0 dos/long_arraymap.in=ARRAYMAP.IN; }
+  prepare_arraycalc_full() { floppy_with 0 ../dos/tests/long_arraymap.in=ARRAYMAP.IN; }
   check arraycalc_full arraycalc "" 1 "" $'arraycalc: arraymap.out: disk full (error 101)\n' \
     arraymap.out=empty
   prepare_semigroup_full() { floppy_with 0 semigroup/semigrp.in; }
   check semigroup_full semigroup "" 101 "Runtime error 101 at 0001:0004.$crlf" "" semigrp.out=empty
   prepare_puzzlegen_full() { floppy_with 0 puzzlegen/picture.txt; }
   check puzzlegen_full PUZFIXED.EXE $'picture.txt\r\n6\r\n' 101 \
-    @dos/expected/fixed_clock_6_full.out "" puzzle.in=empty
+    @../dos/tests/expected/fixed_clock_6_full.out "" puzzle.in=empty
   # Room for one cluster of the 633 bytes: DOS writes what fits and says nothing; the program
   # stops with 101, and the bytes that fitted stay in the file.
   prepare_semigroup_full_kept() { floppy_with 512 semigroup/semigrp.in; }
@@ -349,9 +352,9 @@ group_console() {
   # Typed answers, with an Esc and a Backspace, give the puzzle file of the piped dialogue (the
   # clock is fixed); the screen ends with the progress display's last state.
   console console_answers 'Q\033P.TXX\bT\r3\r' file 0 "" "$progress"$'\n' \
-    puzzle.in=@dos/expected/fixed_clock_puzzle.in
+    puzzle.in=@../dos/tests/expected/fixed_clock_puzzle.in
   console console_answers_on_screen 'P.TXT\r3\r' screen 0 "" "$progress"$'\n' \
-    puzzle.in=@dos/expected/fixed_clock_puzzle.in
+    puzzle.in=@../dos/tests/expected/fixed_clock_puzzle.in
   # What the editing shows, and the break: Ctrl-C, and the key that Ctrl-Break leaves, write "^C"
   # and a line end, and end with 255.
   console console_ctrl_c 'Q\033P.TXX\bT\003' file 255 "" $'What is the puzzle file? P.TXT^C\n' \
@@ -373,7 +376,7 @@ group_console() {
     puzzle.in=
   # 126 Backspaces leave nothing of the 130 characters typed.
   console console_126_erased "$x130$bs126"'P.TXT\r3\r' file 0 "" "$progress"$'\n' \
-    puzzle.in=@dos/expected/fixed_clock_puzzle.in
+    puzzle.in=@../dos/tests/expected/fixed_clock_puzzle.in
   # Ctrl-Break pressed: the keyboard interrupt calls INT 1Bh, and no key is left. While the line
   # is typed; and while the progress display draws, at the fourth look for the break key after
   # the answers (the clear after the dialogue, the display's own clear, its move to the title, its
@@ -389,7 +392,7 @@ group_console() {
 # verdicts.bat tests the ERRORLEVEL of cmpverdict on the two stored reports of FC, and of an
 # argument, and writes what it saw to VERDICTS.TXT.
 group_batch() {
-  folder_with dos/verdicts.bat=VERDICTS.BAT cmpverdict/same.txt=SAME.TXT \
+  folder_with ../dos/tests/verdicts.bat=VERDICTS.BAT cmpverdict/same.txt=SAME.TXT \
     cmpverdict/different.txt=DIFFER.TXT
   cp "$BIN_DIR/$(dos_name cmpverdict)" "$dir/"
   local seen=
@@ -458,6 +461,8 @@ cmpverdict: SAME.TXT gives 0, DIFFER.TXT gives 1
   fi
 }
 
+# Sourced (check_replaced.sh), the script only gives its machinery.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(examples stops full batch console zip)
 for group in "${groups[@]}"; do "group_$group"; done

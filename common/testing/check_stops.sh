@@ -5,15 +5,15 @@
 # below. The same table holds on Linux and on Windows: the Linux build runs it in its tests, the
 # Windows build under Wine, with RUN naming the command that runs a Windows program.
 #
-#   BIN_DIR=build/default bash examples/windows/check_stops.sh
-#   RUN=build/windows/wine_run.sh BIN_DIR=build/windows bash examples/windows/check_stops.sh
+#   BIN_DIR=build/default bash common/testing/check_stops.sh
+#   RUN=build/windows/wine_run.sh BIN_DIR=build/windows bash common/testing/check_stops.sh
 #
 # The full disk is a 64 KiB tmpfs mounted for the run; without the right to mount one (root),
 # those cases are skipped and the script ends with status 77 once the others have passed.
 set -eu
 : "${BIN_DIR:?BIN_DIR must name the build folder}"
 BIN_DIR=$(cd "$BIN_DIR" && pwd)
-examples_dir=$(cd "$(dirname "$0")/.." && pwd)
+examples_dir=$(cd "$(dirname "$0")/../../examples" && pwd)
 RUN=${RUN:-}
 run=()
 if [ -n "$RUN" ]; then run=("$(cd "$(dirname "$RUN")" && pwd)/$(basename "$RUN")"); fi
@@ -165,7 +165,7 @@ prepare_semigroup_full() { full_folder semigroup/semigrp.in; }
 check semigroup_full semigroup "" 101 "Runtime error 101 at 0001:0004.$crlf" "" \
   semigrp.out=empty
 prepare_puzzlegen_full() { full_folder puzzlegen/picture.txt; }
-check puzzlegen_full puzzlegen $'picture.txt\r\n3\r\n' 101 @windows/expected/puzzlegen_full.out "" \
+check puzzlegen_full puzzlegen $'picture.txt\r\n3\r\n' 101 @../common/testing/expected/puzzlegen_full.out "" \
   puzzle.in=empty
 
 # An output that is an input by another name (a hard link) is refused before it is emptied.
@@ -210,7 +210,7 @@ if [ -z "$RUN" ]; then
   prepare_puzzlegen_size_limit() { folder_with puzzlegen/picture.txt; }
   limit=(prlimit --fsize=3)  # inside the header line, the same for every shuffle
   check puzzlegen_size_limit puzzlegen $'picture.txt\r\n3\r\n' 101 \
-    @windows/expected/puzzlegen_full.out "" puzzle.in=@puzzlegen/expected/pieces.txt:3
+    @../common/testing/expected/puzzlegen_full.out "" puzzle.in=@puzzlegen/expected/pieces.txt:3
   limit=()
 fi
 

@@ -8,7 +8,7 @@
 # in the pane all the same and the file gets nothing but a run-time stop. A last case pipes the
 # answers in and takes the screen into a file: the bytes the Linux build writes.
 #
-# Usage: bash puzzlegen/wine_console_check.sh PATH/TO/puzzlegen.exe [PATH/TO/console_mode_probe.exe]
+# Usage: bash puzzlegen/testing/wine_console_check.sh PATH/TO/puzzlegen.exe [PATH/TO/console_mode_probe.exe]
 # Needs wine and tmux; Wine's own prefix (WINEPREFIX, or ~/.wine) is used and made if missing.
 set -euo pipefail
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/file.h"
-#include "examples/dos/read_file.h"
+#include "dos/tests/read_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) return 64;

@@ -8,7 +8,7 @@
 # check.bat's verdict step. RUN names the command that runs a Windows program (the build's
 # wine_run.sh), CMAKE the cmake that installs the build.
 #
-#   RUN=build/windows/wine_run.sh BIN_DIR=build/windows bash examples/windows/check_wine.sh
+#   RUN=build/windows/wine_run.sh BIN_DIR=build/windows bash common/testing/check_wine.sh
 set -euo pipefail
 : "${BIN_DIR:?BIN_DIR must name the Windows build folder}"
 : "${RUN:?RUN must name the command that runs a Windows program}"
@@ -28,7 +28,7 @@ for name in "${programs[@]}"; do
   printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$RUN" "$exe" > "$scratch/bin/$name/$name"
   chmod +x "$scratch/bin/$name/$name"
 done
-BIN_DIR=$scratch/bin bash "$here/../check.sh" || failures=$((failures + 1))
+BIN_DIR=$scratch/bin bash "$here/../../examples/check.sh" || failures=$((failures + 1))
 
 # A path as Wine's programs see it: the root of the Linux file system is drive Z:.
 windows_path() {

@@ -25,7 +25,7 @@
 #include <string_view>
 
 #include "common/file.h"
-#include "examples/dos/read_file.h"
+#include "dos/tests/read_file.h"
 
 // The keyboard of PROBE TYPE: the keys and the place of the next one, and the handler of
 // INT 16h that serves them, all in the code segment, which is the only one the handler can count

@@ -9,6 +9,7 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,7 +25,7 @@
 #include <vector>
 
 #include "common/testing/scratch_folder.h"
-#include "puzzlegen/screen_emulator.h"
+#include "puzzlegen/testing/screen_emulator.h"
 
 namespace puzzlegen::testing {
 
@@ -42,14 +43,17 @@ inline bool program_settings(const termios& t) {
 
 enum class JobControl { kOn, kOff };
 
-// How the shell starts the program: as a job of its own or not, with one signal ignored, with
-// the terminal's signal keys on or off (`stty -isig`), its TERM, and its standard output on the
-// terminal or redirected to a file of the scratch folder (`> out.txt`).
+// How the shell starts the program: as a job of its own or not, with one signal ignored and one
+// blocked, with the terminal's signal keys on or off (`stty -isig`), its TERM, its standard input
+// on the terminal or on a second one that is not its controlling terminal (`< /dev/pts/N`), and
+// its standard output on the terminal or redirected to a file of the scratch folder (`> out.txt`).
 struct Start {
   JobControl job_control = JobControl::kOn;
   int ignored_signal = 0;
+  int blocked_signal = 0;
   bool signal_keys = true;
   const char* term = "xterm";
+  bool input_on_other_terminal = false;
   const char* output_file = nullptr;
 };
 
@@ -58,19 +62,22 @@ struct Start {
 // when it stops, the shell takes the terminal back and reports the stop, and then brings the
 // program back in the foreground (`fg`) or the background (`bg`) when the test says so. Without,
 // the program stays in the shell's process group, which has no parent outside it in the session
-// (orphaned), so job-control stops do not happen.
+// (orphaned), so job-control stops do not happen. Keys are typed, and the settings read, at the
+// terminal that standard input is; `output` is what the program's controlling terminal shows.
 class PtyRun {
  public:
   explicit PtyRun(const std::string& picture, Start start = {}) : start_(start) {
     common::testing::write_file(dir_ / "pic.txt", picture);
 
-    if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
+    if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0 ||
+        (start.input_on_other_terminal &&
+         ::openpty(&other_master_, &other_slave_, nullptr, nullptr, nullptr) != 0)) {
       throw std::runtime_error("openpty failed");
     }
-    ::tcgetattr(slave_, &before);
+    ::tcgetattr(input_slave(), &before);
     if (!start.signal_keys) {
       before.c_lflag &= ~static_cast<tcflag_t>(ISIG);
-      ::tcsetattr(slave_, TCSANOW, &before);
+      ::tcsetattr(input_slave(), TCSANOW, &before);
     }
     int events[2], commands[2];
     if (::pipe(events) != 0 || ::pipe(commands) != 0) throw std::runtime_error("pipe failed");
@@ -78,6 +85,7 @@ class PtyRun {
     if (shell_ < 0) throw std::runtime_error("fork failed");
     if (shell_ == 0) {
       ::close(master_);
+      if (other_master_ >= 0) ::close(other_master_);
       ::close(events[0]);
       ::close(commands[1]);
       run_shell(events[1], commands[0]);
@@ -95,8 +103,8 @@ class PtyRun {
     if (!ended_) ::kill(program_, SIGKILL);
     ::kill(shell_, SIGKILL);
     ::waitpid(shell_, nullptr, 0);
-    for (int fd : {master_, slave_, events_, commands_})
-      ::close(fd);
+    for (int fd : {master_, slave_, other_master_, other_slave_, events_, commands_})
+      if (fd >= 0) ::close(fd);
   }
 
   // Reads output until it holds `text` after position `from`; false after a few seconds without.
@@ -109,10 +117,36 @@ class PtyRun {
     return true;
   }
 
+  // Waits until the file `name` of the folder holds `text`; false after a few seconds without.
+  bool wait_for_file(const std::string& name, const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (file(name).find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      drain(10);
+    }
+    return true;
+  }
+
+  // Waits until the program waits in a read of standard input (Linux tells the system call a
+  // process waits in); false when it does not within a few seconds, having ended, say.
+  bool wait_reading_input() {
+    const std::string reading = std::to_string(SYS_read) + " 0x0 ";
+    const std::string syscall_file = "/proc/" + std::to_string(program_) + "/syscall";
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (;;) {
+      std::ifstream in(syscall_file);
+      std::string call;
+      std::getline(in, call);
+      if (call.starts_with(reading)) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      drain(10);
+    }
+  }
+
   void signal(int signal_number) { ::kill(program_, signal_number); }
 
   void type(const std::string& keys) {
-    ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    ASSERT_EQ(::write(input_master(), keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
 
   // Waits for the program to end and gives its wait status (-1 when it does not end in time).
@@ -121,7 +155,7 @@ class PtyRun {
     if (!next_event(status) || WIFSTOPPED(status)) return -1;
     ended_ = true;
     drain(0);
-    ::tcgetattr(slave_, &after);
+    ::tcgetattr(input_slave(), &after);
     return status;
   }
 
@@ -152,10 +186,10 @@ class PtyRun {
 
   termios settings() const {
     termios now{};
-    ::tcgetattr(slave_, &now);
+    ::tcgetattr(input_slave(), &now);
     return now;
   }
-  void set_settings(const termios& settings) { ::tcsetattr(slave_, TCSANOW, &settings); }
+  void set_settings(const termios& settings) { ::tcsetattr(input_slave(), TCSANOW, &settings); }
 
   // Waits until the terminal's settings satisfy `holds`; false after a few seconds without.
   bool wait_settings(bool (*holds)(const termios&)) {
@@ -182,6 +216,9 @@ class PtyRun {
 
  private:
   static constexpr auto kPatience = std::chrono::seconds(10);
+
+  int input_master() const { return other_master_ >= 0 ? other_master_ : master_; }
+  int input_slave() const { return other_slave_ >= 0 ? other_slave_ : slave_; }
 
   // The shell, in the child: the session leader on the terminal, with the program as its one job.
   [[noreturn]] void run_shell(int events, int commands) {
@@ -210,8 +247,9 @@ class PtyRun {
   }
 
   // The program, in the shell's child: in the foreground (with job control in its own process
-  // group), with every signal at its default action and unblocked but the one to ignore, without
-  // core dumps; under AddressSanitizer the fatal signals are left to the program's own handlers.
+  // group), with every signal at its default action and unblocked but the one to ignore and the
+  // one to block, without core dumps; under AddressSanitizer the fatal signals are left to the
+  // program's own handlers.
   [[noreturn]] void start_program() {
     if (start_.job_control == JobControl::kOn) {
       ::setpgid(0, 0);
@@ -219,9 +257,10 @@ class PtyRun {
     }
     for (int number = 1; number < NSIG; ++number)
       ::signal(number, number == start_.ignored_signal ? SIG_IGN : SIG_DFL);
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    sigset_t blocked;
+    ::sigemptyset(&blocked);
+    if (start_.blocked_signal != 0) ::sigaddset(&blocked, start_.blocked_signal);
+    ::sigprocmask(SIG_SETMASK, &blocked, nullptr);
     rlimit core{};
     ::getrlimit(RLIMIT_CORE, &core);
     core.rlim_cur = 0;
@@ -232,6 +271,7 @@ class PtyRun {
     ::setenv("ASAN_OPTIONS", options.c_str(), 1);
     ::setenv("TERM", start_.term, 1);
     if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+    if (other_slave_ >= 0 && ::dup2(other_slave_, STDIN_FILENO) < 0) ::_exit(126);
     if (start_.output_file != nullptr) {
       int out = ::open(start_.output_file, O_WRONLY | O_CREAT | O_TRUNC, 0666);
       if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0) ::_exit(126);
@@ -279,6 +319,8 @@ class PtyRun {
   const fs::path& dir_ = folder_.path();
   int master_ = -1;
   int slave_ = -1;
+  int other_master_ = -1;  // the terminal of standard input when it is not the controlling one
+  int other_slave_ = -1;
   int events_ = -1;
   int commands_ = -1;
   pid_t shell_ = -1;

@@ -1,22 +1,22 @@
 #!/usr/bin/env bash
 # Runs puzzlegen built with a clock that stands still (fixed_clock.cpp) on the example picture,
 # with the dialogue's answers piped in, and compares the puzzle file and the screen it wrote with
-# the bytes in examples/dos/expected/, which the DOS program must give too (check_dosbox.sh);
+# the bytes in dos/tests/expected/, which the DOS program must give too (check_dosbox.sh);
 # then once more, with 6 x 6 pieces, onto a full disk.
 #
-#   bash examples/dos/check_fixed_clock.sh build/default/examples/dos/puzzlegen_fixed_clock
+#   bash dos/tests/check_fixed_clock.sh build/default/dos/tests/puzzlegen_fixed_clock
 set -eu
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-cp "$here/../puzzlegen/picture.txt" "$scratch/"
+cp "$here/../../examples/puzzlegen/picture.txt" "$scratch/"
 cd "$scratch"
 status=0
-# same FILE EXPECTED: complains when FILE does not hold the bytes of examples/dos/expected/EXPECTED.
+# same FILE EXPECTED: complains when FILE does not hold the bytes of dos/tests/expected/EXPECTED.
 same() {
   if ! cmp "$here/expected/$2" "$1"; then
-    echo "puzzlegen with a fixed clock: $1 differs from examples/dos/expected/$2" >&2
+    echo "puzzlegen with a fixed clock: $1 differs from dos/tests/expected/$2" >&2
     status=1
   fi
 }
