@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "common/stop.h"
-#include "semigroup/set_reader.h"
+#include "semigroup/record_reader.h"
 #include "semigroup/table.h"
 #include "semigroup/verdict.h"
 
@@ -61,7 +61,7 @@ char* format_set(char* at, const PositionTable& table) {
 
 void write_set_blocks(common::Source& in, common::TextWriter& out, RowVariant variant,
                       std::size_t block_size) {
-  SetReader reader(in, block_size);
+  RecordReader reader(in, block_size);
   std::unique_ptr<char[]> piece(new char[kOutputPiece + MAX_BLOCK_BYTES]);
   std::size_t used = 0;
   PositionTable table;

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "common/stop.h"
-#include "semigroup/set_reader.h"
+#include "semigroup/record_reader.h"
 
 namespace semigroup::testing {
 

@@ -14,10 +14,11 @@ namespace semigroup {
 // The low 16 bits of a 32-bit count, taken as signed: 65537 gives 1, 65536 gives 0.
 std::int16_t narrow_count(std::int32_t value);
 
-class SetReader {
+class RecordReader {
  public:
   // Reads `source` in blocks of `block_size` bytes.
-  SetReader(common::Source& source, std::size_t block_size) : reader_(source, block_size, kSlack) {}
+  RecordReader(common::Source& source, std::size_t block_size)
+      : reader_(source, block_size, kSlack) {}
 
   // True when no character is left or the next one is Ctrl-Z.
   bool at_end() { return reader_.at_end(); }
