@@ -156,12 +156,12 @@ std::string old_contents() {
                                      const Outcome& run, std::map<std::string, std::size_t>* kept) {
   std::ostringstream what;
   const bool as_clean = run.exit_status == clean.exit_status && run.out == clean.out &&
-                        run.err == clean.err && run.files == clean.files;
+                        (!run.err_seen || run.err == clean.err) && run.files == clean.files;
   const int stop = failure.stop[static_cast<int>(system)];
   if (stop == kErrorFileNotFound) {
     for (const Outcome& missing : without) {
       if (run.exit_status == missing.exit_status && run.out == missing.out &&
-          run.err == missing.err && run.files == missing.files) {
+          (!run.err_seen || run.err == missing.err) && run.files == missing.files) {
         return ::testing::AssertionSuccess();
       }
     }
@@ -189,14 +189,16 @@ std::string old_contents() {
     if (!starts_with(clean.out, run.out.substr(0, at == std::string::npos ? 0 : at))) {
       what << "standard output before the stop is not the clean run's; ";
     }
-    if (!run.err.empty()) what << "standard error \"" << run.err << "\"; ";
+    if (run.err_seen && !run.err.empty()) what << "standard error \"" << run.err << "\"; ";
   } else {
     if (run.exit_status != 1) what << "exit status " << run.exit_status << ", not 1; ";
     const std::string tail = " (error " + std::to_string(stop) + ")\n";
     const std::string head = example.name + ": ";
-    if (!starts_with(run.err, head) || run.err.size() < tail.size() ||
-        run.err.compare(run.err.size() - tail.size(), tail.size(), tail) != 0 ||
-        run.err.find('\n') != run.err.size() - 1) {
+    if (!run.err_seen) {
+      // Only the exit status and the outputs tell the stop.
+    } else if (!starts_with(run.err, head) || run.err.size() < tail.size() ||
+               run.err.compare(run.err.size() - tail.size(), tail.size(), tail) != 0 ||
+               run.err.find('\n') != run.err.size() - 1) {
       what << "standard error \"" << run.err << "\" is not one line of error " << stop << "; ";
     } else {
       bool names_a_file = false;

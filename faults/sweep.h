@@ -69,6 +69,7 @@ struct Outcome {
   std::string out;
   std::string err;
   std::map<std::string, std::string> files;  // the outputs after the run (missing: absent)
+  bool err_seen = true;  // false where standard error cannot be caught (DOS's shell)
 };
 
 // Checks a run with `failure` at call `index` of `trace` against the clean run, and, for a file
