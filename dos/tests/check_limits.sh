@@ -15,8 +15,7 @@ source "$(dirname "$0")/same_lib.sh"
 
 # A fresh folder for the input files of the next case: $in.
 fresh_input() {
-  in=$work/input$cases
-  mkdir "$in"
+  in=$(mktemp -d -p "$work")
 }
 
 # Lines with CR LF line ends, made by awk from the program $1 (with ORS set).
