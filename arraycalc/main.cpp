@@ -7,11 +7,11 @@ namespace {
 
 constexpr common::ProgramInfo kInfo{
     "arraycalc",
-    "Usage: arraycalc\n"
+    "Usage: " USAGE_COMMAND "\n"
     "Writes the address of every array element referenced in arraymap.in.\n"
     "Files (current folder): arraymap.in (read), arraymap.out (written).\n"
     "Exit status: 0 done, 1 an error (one line on standard error), 64 an argument.\n"
-    "See arraycalc(1).\n"};
+    "See " USAGE_PAGE ".\n"};
 
 constexpr std::string_view kInputs[] = {arraycalc::kInputName};
 constexpr std::string_view kOutputs[] = {arraycalc::kOutputName};

@@ -15,7 +15,9 @@ bool report_says_equal(common::LineReader& report) {
 int run(common::Files& files) {
   std::unique_ptr<common::Source> input = files.standard_input();
   common::LineReader report(*input);
-  return report_says_equal(report) ? kExitSame : kExitDifferent;
+  const bool same = report_says_equal(report);
+  input->close();
+  return same ? kExitSame : kExitDifferent;
 }
 
 }  // namespace cmpverdict

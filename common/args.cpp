@@ -12,10 +12,20 @@ namespace {
 
 constexpr std::string_view kEndOfOptions = "--";
 
+// On DOS and Windows (a constant of the build, see common/CMakeLists.txt) the answers end their
+// lines CR LF, as every text of those systems does, and "/?" asks for the usage as well.
+constexpr bool kDosConventions = DOS_CONVENTIONS;
+constexpr std::string_view kDosHelp = "/?";
+
 // A standard output that cannot take the answer is the one failure left to report, on standard
 // error.
 int answer(const ProgramInfo& info, std::string_view text) {
-  if (int err = write_all(kStandardOutput, text)) {
+  std::string lines;
+  for (char c : text) {
+    if (kDosConventions && c == '\n') lines += '\r';
+    lines += c;
+  }
+  if (int err = write_all(kStandardOutput, lines)) {
     warn(info.name, {}, std::string("write error: ") + system_error_text(err));
     return kExitFailure;
   }
@@ -40,9 +50,10 @@ std::optional<int> handle_arguments(int argc, char** argv, const ProgramInfo& in
     if (argc == 2) return std::nullopt;
     return refuse(info, argv[2]);
   }
-  if (arg == "--help" || arg == "--version") {
+  const bool help = arg == "--help" || (kDosConventions && arg == kDosHelp);
+  if (help || arg == "--version") {
     if (argc > 2) return refuse(info, argv[2]);
-    if (arg == "--help") return answer(info, info.usage);
+    if (help) return answer(info, info.usage);
     return answer(info, std::string(info.name) + " " + SUITE_VERSION + "\n");
   }
   return refuse(info, arg);

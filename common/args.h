@@ -1,5 +1,5 @@
 // The command line of every program: the programs take no arguments, but answer --help and
-// --version, and refuse anything else.
+// --version (and on DOS and Windows "/?", as --help), and refuse anything else.
 #pragma once
 
 #include <optional>
@@ -9,7 +9,8 @@ namespace common {
 
 struct ProgramInfo {
   std::string_view name;   // "cmpverdict"
-  std::string_view usage;  // what the program does and the files it reads and writes
+  std::string_view usage;  // what the program does and the files it reads and writes, its
+                           // lines ended "\n" (written CR LF where the system's text is)
 };
 
 // The exit status of a usage error, which no stop uses.

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/fault_plan.h"
 #include "common/file.h"
 #include "common/stop.h"
 #include "dos/interrupt.h"
@@ -49,9 +50,13 @@ unsigned short offset_of(const void* p) {
   return static_cast<unsigned short>(reinterpret_cast<std::uintptr_t>(p));
 }
 
-// Makes the call; gives 0, or DOS's error number when it failed.
-int call(dos_registers& r) {
-  return dos_call(&r) ? r.ax : 0;
+// Makes the call; gives 0, or DOS's error number when it failed. `planned` is the failure the
+// fault plan gives the call (fault_plan.h), 0 for none: it is given instead, after the call for a
+// close, which closes the handle whatever it gives.
+int call(dos_registers& r, int planned) {
+  if (planned != 0 && r.ax != 0x3E00) return planned;
+  const int err = dos_call(&r) ? r.ax : 0;
+  return planned != 0 ? planned : err;
 }
 
 // The canonical names of the files met so far; a file's identity is the place of its name here.
@@ -66,7 +71,7 @@ int name_identity(const std::string& path, FileId* id) {
   r.ax = 0x6000;
   r.si = offset_of(path.c_str());
   r.di = offset_of(canonical);
-  if (int err = call(r)) return err;
+  if (int err = call(r, PLANNED_FAILURE(kInfo, nullptr))) return err;
   canonical[kNameBuffer - 1] = '\0';
   const std::string name(canonical);
   std::size_t at = 0;
@@ -77,58 +82,66 @@ int name_identity(const std::string& path, FileId* id) {
   return 0;
 }
 
-bool is_device(int fd) {
+// Whether handle `fd` is a device (IOCTL 4400h); gives 0 or DOS's error number.
+int device_check(int fd, bool* device, int planned) {
   dos_registers r{};
   r.ax = 0x4400;
   r.bx = static_cast<unsigned short>(fd);
-  return call(r) == 0 && (r.dx & 0x80) != 0;
+  if (int err = call(r, planned)) return err;
+  *device = (r.dx & 0x80) != 0;
+  return 0;
+}
+
+bool is_device(int fd, int planned) {
+  bool device = false;
+  return device_check(fd, &device, planned) == 0 && device;
 }
 
 // Moves the handle's place to `offset` from `whence` (0 the beginning, 2 the end); *at is then
 // the new place from the beginning.
-int move_to(int fd, std::uint32_t offset, unsigned char whence, std::uint32_t* at) {
+int move_to(int fd, std::uint32_t offset, unsigned char whence, std::uint32_t* at, int planned) {
   dos_registers r{};
   r.ax = static_cast<unsigned short>(0x4200 | whence);
   r.bx = static_cast<unsigned short>(fd);
   r.cx = static_cast<unsigned short>(offset >> 16);
   r.dx = static_cast<unsigned short>(offset);
-  if (int err = call(r)) return err;
+  if (int err = call(r, planned)) return err;
   *at = std::uint32_t{r.dx} << 16 | r.ax;
   return 0;
 }
 
 // Writes up to kMostPerCall bytes (none: the file is cut at the handle's place).
-int write_some(int fd, const char* data, std::size_t size, std::size_t* wrote) {
+int write_some(int fd, const char* data, std::size_t size, std::size_t* wrote, int planned) {
   dos_registers r{};
   r.ax = 0x4000;
   r.bx = static_cast<unsigned short>(fd);
   r.cx = static_cast<unsigned short>(size);
   r.dx = offset_of(data);
-  if (int err = call(r)) return err;
+  if (int err = call(r, planned)) return err;
   *wrote = r.ax;
   return 0;
 }
 
-int close_handle(int fd) {
+int close_handle(int fd, int planned) {
   dos_registers r{};
   r.ax = 0x3E00;
   r.bx = static_cast<unsigned short>(fd);
-  return call(r);
+  return call(r, planned);
 }
 
 // Closes handle `fd` of the file named `canonical`, deletes the file and creates it again under
 // the same handle number: an empty file on every DOS disk. Creating it over the old one (3Ch
 // alone) would empty it too, but DOSBox's FAT then loses the old clusters.
 int make_again(int fd, const std::string& canonical) {
-  if (int err = close_handle(fd)) return err;
+  if (int err = close_handle(fd, PLANNED_FAILURE(kCut, nullptr))) return err;
   dos_registers r{};
   r.ax = 0x4100;
   r.dx = offset_of(canonical.c_str());
-  if (int err = call(r)) return err;
+  if (int err = call(r, PLANNED_FAILURE(kCut, nullptr))) return err;
   r = dos_registers{};
   r.ax = 0x3C00;
   r.dx = offset_of(canonical.c_str());
-  if (int err = call(r)) return err;
+  if (int err = call(r, PLANNED_FAILURE(kCut, nullptr))) return err;
   const unsigned short created = r.ax;
   if (created == fd) return 0;
   // Function 46h makes handle CX another for the file of handle BX.
@@ -136,8 +149,8 @@ int make_again(int fd, const std::string& canonical) {
   r.ax = 0x4600;
   r.bx = created;
   r.cx = static_cast<unsigned short>(fd);
-  const int err = call(r);
-  close_handle(created);
+  const int err = call(r, PLANNED_FAILURE(kCut, nullptr));
+  close_handle(created, PLANNED_FAILURE(kCut, nullptr));
   return err;
 }
 
@@ -150,15 +163,72 @@ int open_handle(const std::string& path, unsigned short mode, bool create, FileO
   dos_registers r{};
   r.ax = create ? 0x3C00 : static_cast<unsigned short>(0x3D00 | mode);
   r.dx = offset_of(path.c_str());
-  if (int err = call(r)) return dos_error(err, op, path);
+  if (int err = call(r, PLANNED_FAILURE(kOpen, nullptr))) return dos_error(err, op, path);
   *fd = r.ax;
-  if (named && *fd < kHandleSlots && !is_device(*fd)) {
+  if (named && *fd < kHandleSlots && !is_device(*fd, PLANNED_FAILURE(kInfo, nullptr))) {
     handle_names[static_cast<std::size_t>(*fd)] = static_cast<std::uint16_t>(id.index);
   }
   return 0;
 }
 
 }  // namespace
+
+#if FAULT_PLAN
+// The plan is the value of DOSBATCH_FAULTS in the environment block, whose segment the program's
+// prefix holds at 2Ch: strings NAME=VALUE, each ended by a zero byte, the last by two.
+const char* fault::plan_text() {
+  static char text[40];
+  auto byte_at = [](unsigned short segment, unsigned short offset) {
+    unsigned char value;
+    __asm__ volatile("movw %w1, %%fs\n\tmovb %%fs:(%2), %0"
+                     : "=q"(value)
+                     : "r"(segment), "b"(offset));
+    return static_cast<char>(value);
+  };
+  const auto environment =
+      static_cast<unsigned short>(static_cast<unsigned char>(byte_at(dos_psp_segment, 0x2C)) |
+                                  static_cast<unsigned char>(byte_at(dos_psp_segment, 0x2D)) << 8);
+  static const char kName[] = "DOSBATCH_FAULTS=";
+  unsigned short at = 0;
+  while (byte_at(environment, at) != '\0' && at < 0x8000) {
+    unsigned short i = 0;
+    while (kName[i] != '\0' &&
+           byte_at(environment, static_cast<unsigned short>(at + i)) == kName[i])
+      ++i;
+    if (kName[i] == '\0') {
+      for (unsigned short n = 0; n + 1u < sizeof text; ++n) {
+        text[n] = byte_at(environment, static_cast<unsigned short>(at + i + n));
+        if (text[n] == '\0') return text;
+      }
+      return nullptr;
+    }
+    while (byte_at(environment, at) != '\0')
+      ++at;
+    ++at;
+  }
+  return nullptr;
+}
+
+void fault::trace_call(char letter) {
+  static int trace = -1;
+  dos_registers r{};
+  if (trace == -1) {
+    static const char kTrace[] = "FAULTS.TRC";
+    r.ax = 0x3C00;
+    r.dx = offset_of(kTrace);
+    trace = dos_call(&r) ? -2 : r.ax;
+  }
+  if (trace < 0) return;
+  r = dos_registers{};
+  r.ax = 0x4000;
+  r.bx = static_cast<unsigned short>(trace);
+  r.cx = 1;
+  r.dx = offset_of(&letter);
+  dos_call(&r);
+}
+
+void fault::set_system_error(int) {}
+#endif
 
 void prepare_system() {
   // Function 25h takes the handler's address in DS:DX, and the handler is in the code segment.
@@ -176,7 +246,9 @@ int write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const std::size_t asked = size < kMostPerCall ? size : kMostPerCall;
     std::size_t wrote = 0;
-    if (int err = write_some(fd, data, asked, &wrote)) return err;
+    std::size_t moved = asked;  // fewer under a plan that cuts the write short
+    const int planned = PLANNED_FAILURE(kWrite, &moved);
+    if (int err = write_some(fd, data, moved, &wrote, planned)) return err;
     if (wrote < asked) return kDosDiskFull;
     data += wrote;
     size -= wrote;
@@ -254,18 +326,32 @@ int File::cut() {
   if (fd_ < 0) return kErrorInvalidHandle;
   // Only a file on a disk has a length to cut; an empty one is left as it is. A write of no bytes
   // cuts the file where the handle is, its beginning; the handle is put back there.
-  if (is_device(fd_)) return 0;
+  bool device = false;
+  if (int err = device_check(fd_, &device, PLANNED_FAILURE(kCut, nullptr))) {
+    return dos_error(err, FileOp::kCreate);
+  }
+  if (device) return 0;
   std::uint32_t end = 0;
   std::uint32_t at = 0;
   std::size_t wrote = 0;
-  if (int err = move_to(fd_, 0, 2, &end)) return dos_error(err, FileOp::kCreate);
-  if (int err = move_to(fd_, 0, 0, &at)) return dos_error(err, FileOp::kCreate);
+  if (int err = move_to(fd_, 0, 2, &end, PLANNED_FAILURE(kCut, nullptr))) {
+    return dos_error(err, FileOp::kCreate);
+  }
+  if (int err = move_to(fd_, 0, 0, &at, PLANNED_FAILURE(kCut, nullptr))) {
+    return dos_error(err, FileOp::kCreate);
+  }
   if (end == 0) return 0;
-  if (int err = write_some(fd_, "", 0, &wrote)) return dos_error(err, FileOp::kCreate);
+  if (int err = write_some(fd_, "", 0, &wrote, PLANNED_FAILURE(kCut, nullptr))) {
+    return dos_error(err, FileOp::kCreate);
+  }
   // Some FAT drivers (DOSBox's, on a disk image) leave the file as it was: it is then made again.
-  if (int err = move_to(fd_, 0, 2, &end)) return dos_error(err, FileOp::kCreate);
+  if (int err = move_to(fd_, 0, 2, &end, PLANNED_FAILURE(kCut, nullptr))) {
+    return dos_error(err, FileOp::kCreate);
+  }
   if (end == 0) {
-    if (int err = move_to(fd_, 0, 0, &at)) return dos_error(err, FileOp::kCreate);
+    if (int err = move_to(fd_, 0, 0, &at, PLANNED_FAILURE(kCut, nullptr))) {
+      return dos_error(err, FileOp::kCreate);
+    }
     return 0;
   }
   const std::uint16_t name = fd_ < kHandleSlots ? handle_names[static_cast<std::size_t>(fd_)] : 0;
@@ -290,10 +376,19 @@ std::optional<FileId> descriptor_identity(int fd) {
 }
 
 std::optional<FileId> path_identity(const std::string& path) {
-  // Only a file that exists, on a disk, has an identity.
-  File file;
-  if (File::open_read(path, &file) != 0) return std::nullopt;
-  return file.identity();
+  // Only a file that exists, on a disk, has an identity. Each of these calls is a look at the
+  // file, which the run does without when it fails.
+  FileId id;
+  if (name_identity(path, &id) != 0) return std::nullopt;
+  dos_registers r{};
+  r.ax = 0x3D00;
+  r.dx = offset_of(path.c_str());
+  if (call(r, PLANNED_FAILURE(kInfo, nullptr)) != 0) return std::nullopt;
+  const int fd = r.ax;
+  const bool on_disk = fd < kHandleSlots && !is_device(fd, PLANNED_FAILURE(kInfo, nullptr));
+  close_handle(fd, PLANNED_FAILURE(kInfo, nullptr));
+  if (!on_disk) return std::nullopt;
+  return id;
 }
 
 int File::read(char* buf, std::size_t cap, std::size_t* got) {
@@ -302,9 +397,11 @@ int File::read(char* buf, std::size_t cap, std::size_t* got) {
   dos_registers r{};
   r.ax = 0x3F00;
   r.bx = static_cast<unsigned short>(fd_);
-  r.cx = static_cast<unsigned short>(cap < kMostPerCall ? cap : kMostPerCall);
+  std::size_t asked = cap < kMostPerCall ? cap : kMostPerCall;
+  const int planned = PLANNED_FAILURE(kRead, &asked);
+  r.cx = static_cast<unsigned short>(asked);
   r.dx = offset_of(buf);
-  if (int err = call(r)) return dos_error(err, FileOp::kRead);
+  if (int err = call(r, planned)) return dos_error(err, FileOp::kRead);
   *got = r.ax;
   return 0;
 }
@@ -318,7 +415,8 @@ int File::seek(std::uint64_t offset) {
   // DOS's files end below 4 GiB.
   if (offset > UINT32_MAX) return other_error(FileOp::kRead);
   std::uint32_t at = 0;
-  if (int err = move_to(fd_, static_cast<std::uint32_t>(offset), 0, &at)) {
+  if (int err = move_to(fd_, static_cast<std::uint32_t>(offset), 0, &at,
+                        PLANNED_FAILURE(kSeek, nullptr))) {
     return dos_error(err, FileOp::kRead);
   }
   return 0;
@@ -328,7 +426,9 @@ int File::close() {
   if (fd_ < 0) return 0;
   const int fd = release();
   if (fd < kHandleSlots) handle_names[static_cast<std::size_t>(fd)] = 0;
-  if (int err = close_handle(fd)) return dos_error(err, FileOp::kClose);
+  if (int err = close_handle(fd, PLANNED_FAILURE(kClose, nullptr))) {
+    return dos_error(err, FileOp::kClose);
+  }
   return 0;
 }
 

@@ -6,14 +6,32 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <utility>
 
+#include "common/fault_plan.h"
 #include "common/file.h"
 #include "common/stop.h"
 
 namespace common {
+
+#if FAULT_PLAN
+const char* fault::plan_text() {
+  return std::getenv("DOSBATCH_FAULTS");
+}
+
+void fault::trace_call(char letter) {
+  static int trace = -1;
+  if (trace == -1) trace = ::open("FAULTS.TRC", O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (trace >= 0 && ::write(trace, &letter, 1) != 1) trace = -2;
+}
+
+void fault::set_system_error(int error) {
+  errno = error;
+}
+#endif
 
 void prepare_system() {
   // A write past the file-size limit then fails with EFBIG, error 101 like a full disk, instead
@@ -27,7 +45,8 @@ std::string system_error_text(int system_error) {
 
 int write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
+    std::size_t asked = size;
+    ssize_t n = PLANNED_FAILS(kWrite, &asked) ? -1 : ::write(fd, data, asked);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -51,7 +70,7 @@ bool parent_folder_exists(const std::string& path) {
   if (slash == std::string::npos) return true;  // the current folder
   std::string parent = slash == 0 ? "/" : path.substr(0, slash);
   struct stat st;
-  return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return PLANNED(kInfo, -1, ::stat(parent.c_str(), &st)) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -94,11 +113,11 @@ int dos_error(int system_error, FileOp op, const std::string& path) {
 int File::open_read(const std::string& path, File* out) {
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = PLANNED(kOpen, -1, ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return dos_error(errno, FileOp::kOpen, path);
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (PLANNED(kInfo, -1, ::fstat(fd, &st)) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     return kErrorAccessDenied;
   }
@@ -112,12 +131,12 @@ int File::open_output(const std::string& path, std::span<const NamedFile> inputs
   // Opened without O_TRUNC: cut() empties the file once the run has every output open.
   int fd;
   do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    fd = PLANNED(kOpen, -1, ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return dos_error(errno, FileOp::kCreate, path);
   File file(fd);
   struct stat st;
-  if (::fstat(fd, &st) != 0) return dos_error(errno, FileOp::kCreate, path);
+  if (PLANNED(kOpen, -1, ::fstat(fd, &st)) != 0) return dos_error(errno, FileOp::kCreate, path);
   const FileId id = identity_of(st);
   if ((*same = find_same_file(id, inputs)) != nullptr) return kErrorAccessDenied;
   *out = std::move(file);
@@ -127,14 +146,14 @@ int File::open_output(const std::string& path, std::span<const NamedFile> inputs
 int File::cut() {
   if (fd_ < 0) return kErrorInvalidHandle;
   struct stat st;
-  if (::fstat(fd_, &st) != 0) return dos_error(errno, FileOp::kCreate);
+  if (PLANNED(kCut, -1, ::fstat(fd_, &st)) != 0) return dos_error(errno, FileOp::kCreate);
   // Only a regular file has a length to cut, as O_TRUNC would leave a device or a pipe alone. An
   // empty one, a new one say, is left as it is: cutting it would gain nothing, and some file
   // systems then write the file's whole contents out at its close.
   if (!S_ISREG(st.st_mode) || st.st_size == 0) return 0;
   int result;
   do {
-    result = ::ftruncate(fd_, 0);
+    result = PLANNED(kCut, -1, ::ftruncate(fd_, 0));
   } while (result != 0 && errno == EINTR);
   if (result != 0) return dos_error(errno, FileOp::kCreate);
   return 0;
@@ -146,13 +165,13 @@ std::optional<FileId> File::identity() const {
 
 std::optional<FileId> descriptor_identity(int fd) {
   struct stat st;
-  if (fd < 0 || ::fstat(fd, &st) != 0) return std::nullopt;
+  if (fd < 0 || PLANNED(kInfo, -1, ::fstat(fd, &st)) != 0) return std::nullopt;
   return identity_of(st);
 }
 
 std::optional<FileId> path_identity(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (PLANNED(kInfo, -1, ::stat(path.c_str(), &st)) != 0) return std::nullopt;
   return identity_of(st);
 }
 
@@ -161,7 +180,8 @@ int File::read(char* buf, std::size_t cap, std::size_t* got) {
   if (fd_ < 0) return kErrorInvalidHandle;
   ssize_t n;
   do {
-    n = ::read(fd_, buf, cap);
+    std::size_t asked = cap;
+    n = PLANNED_FAILS(kRead, &asked) ? -1 : ::read(fd_, buf, asked);
   } while (n < 0 && errno == EINTR);
   if (n < 0) return dos_error(errno, FileOp::kRead);
   *got = static_cast<std::size_t>(n);
@@ -170,7 +190,7 @@ int File::read(char* buf, std::size_t cap, std::size_t* got) {
 
 int File::rewind() {
   if (fd_ < 0) return kErrorInvalidHandle;
-  if (::lseek(fd_, 0, SEEK_SET) < 0) return dos_error(errno, FileOp::kRead);
+  if (PLANNED(kSeek, -1, ::lseek(fd_, 0, SEEK_SET)) < 0) return dos_error(errno, FileOp::kRead);
   return 0;
 }
 
@@ -179,7 +199,7 @@ int File::seek(std::uint64_t offset) {
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
     return dos_error(EINVAL, FileOp::kRead);
   }
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
+  if (PLANNED(kSeek, -1, ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET)) < 0)
     return dos_error(errno, FileOp::kRead);
   return 0;
 }
@@ -188,7 +208,9 @@ int File::close() {
   if (fd_ < 0) return 0;
   int fd = release();
   // On Linux the descriptor is gone even when close() reports EINTR, so it is not retried.
-  if (::close(fd) != 0 && errno != EINTR) return dos_error(errno, FileOp::kClose);
+  // A close that fails has closed the descriptor all the same, as the plan's does.
+  const int result = ::close(fd);
+  if (PLANNED(kClose, -1, result) != 0 && errno != EINTR) return dos_error(errno, FileOp::kClose);
   return 0;
 }
 

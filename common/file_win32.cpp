@@ -12,6 +12,7 @@
 #include <limits>
 #include <utility>
 
+#include "common/fault_plan.h"
 #include "common/file.h"
 #include "common/stop.h"
 
@@ -22,6 +23,28 @@ int _CRT_glob = 0;
 }
 
 namespace common {
+
+#if FAULT_PLAN
+const char* fault::plan_text() {
+  static char text[64];
+  DWORD n = GetEnvironmentVariableA("DOSBATCH_FAULTS", text, sizeof text);
+  return n > 0 && n < sizeof text ? text : nullptr;
+}
+
+void fault::trace_call(char letter) {
+  static HANDLE trace = INVALID_HANDLE_VALUE;
+  if (trace == INVALID_HANDLE_VALUE) {
+    trace = CreateFileA("FAULTS.TRC", FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  DWORD n = 0;
+  if (trace != INVALID_HANDLE_VALUE) WriteFile(trace, &letter, 1, &n, nullptr);
+}
+
+void fault::set_system_error(int error) {
+  SetLastError(static_cast<DWORD>(error));
+}
+#endif
 
 namespace {
 
@@ -45,8 +68,9 @@ HANDLE handle_of(int fd) {
 
 // Opens `path` with CreateFileA; gives 0 and the descriptor in *fd, or the error number.
 int open_handle(const std::string& path, DWORD access, DWORD disposition, FileOp op, int* fd) {
-  HANDLE h = CreateFileA(path.c_str(), access, kShareAll, nullptr, disposition,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = PLANNED(kOpen, INVALID_HANDLE_VALUE,
+                     CreateFileA(path.c_str(), access, kShareAll, nullptr, disposition,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (h == INVALID_HANDLE_VALUE) return dos_error(static_cast<int>(GetLastError()), op, path);
   *fd = HandleToLong(h);
   return 0;
@@ -54,7 +78,8 @@ int open_handle(const std::string& path, DWORD access, DWORD disposition, FileOp
 
 std::optional<FileId> handle_identity(HANDLE h) {
   BY_HANDLE_FILE_INFORMATION info;
-  if (h == nullptr || h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h, &info)) {
+  if (h == nullptr || h == INVALID_HANDLE_VALUE ||
+      !PLANNED(kInfo, FALSE, GetFileInformationByHandle(h, &info))) {
     return std::nullopt;
   }
   return FileId{info.dwVolumeSerialNumber,
@@ -81,8 +106,9 @@ int write_all(int fd, const char* data, std::size_t size) {
   HANDLE h = handle_of(fd);
   while (size > 0) {
     DWORD n = 0;
-    if (!WriteFile(h, data, static_cast<DWORD>(size < MAX_PER_CALL ? size : MAX_PER_CALL), &n,
-                   nullptr)) {
+    std::size_t asked = size < MAX_PER_CALL ? size : MAX_PER_CALL;
+    if (PLANNED_FAILS(kWrite, &asked) ||
+        !WriteFile(h, data, static_cast<DWORD>(asked), &n, nullptr)) {
       return static_cast<int>(GetLastError());
     }
     if (n == 0) return ERROR_DISK_FULL;
@@ -183,9 +209,12 @@ int File::cut() {
   HANDLE h = handle_of(fd_);
   // Only a file on a disk has a length to cut; an empty one is left as it is. The file ends
   // where it is written next, its beginning.
+  const DWORD type = PLANNED(kCut, FILE_TYPE_UNKNOWN, GetFileType(h));
+  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return last_error(FileOp::kCreate);
+  if (type != FILE_TYPE_DISK) return 0;
   LARGE_INTEGER size;
-  if (GetFileType(h) == FILE_TYPE_DISK && GetFileSizeEx(h, &size) && size.QuadPart != 0 &&
-      !SetEndOfFile(h)) {
+  if (!PLANNED(kCut, FALSE, GetFileSizeEx(h, &size))) return last_error(FileOp::kCreate);
+  if (size.QuadPart != 0 && !PLANNED(kCut, FALSE, SetEndOfFile(h))) {
     return last_error(FileOp::kCreate);
   }
   return 0;
@@ -201,8 +230,9 @@ std::optional<FileId> descriptor_identity(int fd) {
 
 std::optional<FileId> path_identity(const std::string& path) {
   // No access asked for: only the file's information is read. The flag lets a folder be opened.
-  HANDLE h = CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h = PLANNED(kInfo, INVALID_HANDLE_VALUE,
+                     CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (h == INVALID_HANDLE_VALUE) return std::nullopt;
   std::optional<FileId> id = handle_identity(h);
   CloseHandle(h);
@@ -213,8 +243,9 @@ int File::read(char* buf, std::size_t cap, std::size_t* got) {
   *got = 0;
   if (fd_ < 0) return kErrorInvalidHandle;
   DWORD n = 0;
-  if (!ReadFile(handle_of(fd_), buf, static_cast<DWORD>(cap < MAX_PER_CALL ? cap : MAX_PER_CALL),
-                &n, nullptr)) {
+  std::size_t asked = cap < MAX_PER_CALL ? cap : MAX_PER_CALL;
+  if (PLANNED_FAILS(kRead, &asked) ||
+      !ReadFile(handle_of(fd_), buf, static_cast<DWORD>(asked), &n, nullptr)) {
     DWORD err = GetLastError();
     // A pipe whose writer has closed its end is at its end, as on POSIX.
     if (err == ERROR_BROKEN_PIPE || err == ERROR_HANDLE_EOF) return 0;
@@ -231,7 +262,7 @@ int File::rewind() {
 int File::seek(std::uint64_t offset) {
   if (fd_ < 0) return kErrorInvalidHandle;
   HANDLE h = handle_of(fd_);
-  const DWORD type = GetFileType(h);
+  const DWORD type = PLANNED(kSeek, FILE_TYPE_UNKNOWN, GetFileType(h));
   if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return last_error(FileOp::kRead);
   // A pipe or a device has no place to go to; SetFilePointerEx does not always say so.
   if (type != FILE_TYPE_DISK ||
@@ -240,13 +271,17 @@ int File::seek(std::uint64_t offset) {
   }
   LARGE_INTEGER to;
   to.QuadPart = static_cast<LONGLONG>(offset);
-  if (!SetFilePointerEx(h, to, nullptr, FILE_BEGIN)) return last_error(FileOp::kRead);
+  if (!PLANNED(kSeek, FALSE, SetFilePointerEx(h, to, nullptr, FILE_BEGIN))) {
+    return last_error(FileOp::kRead);
+  }
   return 0;
 }
 
 int File::close() {
   if (fd_ < 0) return 0;
-  if (!CloseHandle(handle_of(release()))) return last_error(FileOp::kClose);
+  // A handle whose close fails is closed all the same, as the plan's is.
+  const BOOL closed = CloseHandle(handle_of(release()));
+  if (!PLANNED(kClose, FALSE, closed)) return last_error(FileOp::kClose);
   return 0;
 }
 

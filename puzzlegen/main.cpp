@@ -7,13 +7,13 @@ namespace {
 
 constexpr common::ProgramInfo kInfo{
     "puzzlegen",
-    "Usage: puzzlegen\n"
+    "Usage: " USAGE_COMMAND "\n"
     "Asks for a text picture and a size N, and writes an N x N jigsaw puzzle of it.\n"
     "Files (current folder): the picture named at the prompt (read), puzzle.in\n"
     "(written).\n"
     "Exit status: 0 done, NNN after \"Runtime error NNN at SSSS:OOOO.\", 255 Ctrl-C,\n"
     "64 an argument.\n"
-    "See puzzlegen(1).\n"};
+    "See " USAGE_PAGE ".\n"};
 
 // The picture is named at the console.
 constexpr std::string_view kOutputs[] = {puzzlegen::kPuzzleFileName};

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "common/fault_plan.h"
 #include "common/file.h"
 #include "common/stop.h"
 #include "puzzlegen/platform.h"
@@ -125,6 +126,7 @@ void forget_break_key() {
 
 // The device information of a standard handle, 0 (a file) when DOS gives none.
 std::uint16_t device_info(int handle) {
+  if (PLANNED_FAILURE(kInfo, nullptr) != 0) return 0;
   std::uint16_t ax = 0x4400;
   std::uint16_t dx = 0;
   bool failed;
@@ -222,6 +224,7 @@ std::size_t read_keys(char* buf) {
 // Opens the console device for writing (function 3Dh); -1 when DOS cannot.
 int open_console() {
   static const char kConsole[] = "CON";
+  if (PLANNED_FAILURE(kOpen, nullptr) != 0) return -1;
   std::uint16_t ax = 0x3D01;
   bool failed;
   asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "d"(kConsole) : "cc", "memory");
@@ -229,6 +232,7 @@ int open_console() {
 }
 
 void close_handle(int handle) {
+  static_cast<void>(PLANNED_FAILURE(kClose, nullptr));  // a failure is ignored all the same
   std::uint16_t ax = 0x3E00;
   asm volatile("int $0x21" : "+a"(ax) : "b"(static_cast<std::uint16_t>(handle)) : "cc", "memory");
 }

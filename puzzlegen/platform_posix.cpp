@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/fault_plan.h"
 #include "common/file.h"
 #include "common/stop.h"
 #include "puzzlegen/platform.h"
@@ -195,7 +196,7 @@ int open_input_terminal() {
   if (!::isatty(STDIN_FILENO) || ::tcgetsid(STDIN_FILENO) != ::getsid(0)) return -1;
   int fd;
   do {
-    fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    fd = PLANNED(kOpen, -1, ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC));
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -300,7 +301,8 @@ void Terminal::restore() {
 std::size_t StandardInput::read(char* buf, std::size_t cap) {
   for (;;) {
     if (resume_screen_ != nullptr) wait_for_input(*resume_screen_);
-    ssize_t n = ::read(STDIN_FILENO, buf, cap);
+    std::size_t asked = cap;
+    ssize_t n = PLANNED_FAILS(kRead, &asked) ? -1 : ::read(STDIN_FILENO, buf, asked);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) stop_on_errno(common::FileOp::kRead, "standard input", common::kPlaceRead);
   }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 
+#include "common/fault_plan.h"
 #include "common/file.h"
 #include "common/stop.h"
 #include "puzzlegen/platform.h"
@@ -84,14 +85,14 @@ extern "C" void on_abort(int) {
 // The screen's size and the cursor; a failure is a write failure of standard output.
 CONSOLE_SCREEN_BUFFER_INFO screen_info() {
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!GetConsoleScreenBufferInfo(output_handle, &info)) {
+  if (!PLANNED(kWrite, FALSE, GetConsoleScreenBufferInfo(output_handle, &info))) {
     stop_on_error(GetLastError(), common::FileOp::kWrite, "standard output", common::kPlaceWrite);
   }
   return info;
 }
 
 void set_cursor(COORD position) {
-  if (!SetConsoleCursorPosition(output_handle, position)) {
+  if (!PLANNED(kWrite, FALSE, SetConsoleCursorPosition(output_handle, position))) {
     stop_on_error(GetLastError(), common::FileOp::kWrite, "standard output", common::kPlaceWrite);
   }
 }
@@ -107,7 +108,7 @@ std::size_t read_keys(char* buf, DWORD size) {
   for (;;) {
     INPUT_RECORD record;
     DWORD got = 0;
-    if (!ReadConsoleInputA(input_handle, &record, 1, &got)) {
+    if (!PLANNED(kRead, FALSE, ReadConsoleInputA(input_handle, &record, 1, &got))) {
       stop_on_error(GetLastError(), common::FileOp::kRead, "standard input", common::kPlaceRead);
     }
     if (got == 0 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
@@ -132,9 +133,10 @@ Terminal::Terminal() {
   output_handle = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   if (GetConsoleMode(input_handle, &mode)) {
-    console_screen =
+    console_screen = PLANNED(
+        kOpen, INVALID_HANDLE_VALUE,
         CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
+                    nullptr, OPEN_EXISTING, 0, nullptr));
     if (console_screen != INVALID_HANDLE_VALUE) {
       output_handle = console_screen;
       screen_output_ = ScreenOutput(HandleToLong(console_screen), "console");
@@ -184,10 +186,11 @@ void Terminal::restore() {
 }
 
 std::size_t StandardInput::read(char* buf, std::size_t cap) {
-  DWORD size = static_cast<DWORD>(std::min<std::size_t>(cap, 1 << 20));
+  std::size_t asked = std::min<std::size_t>(cap, 1 << 20);
   DWORD got = 0;
-  if (input_is_console) return read_keys(buf, size);
-  if (!ReadFile(input_handle, buf, size, &got, nullptr)) {
+  if (input_is_console) return read_keys(buf, static_cast<DWORD>(asked));
+  if (PLANNED_FAILS(kRead, &asked) ||
+      !ReadFile(input_handle, buf, static_cast<DWORD>(asked), &got, nullptr)) {
     DWORD error = GetLastError();
     if (error == ERROR_BROKEN_PIPE) return 0;  // the writing end is closed: the input ends
     stop_on_error(error, common::FileOp::kRead, "standard input", common::kPlaceRead);
@@ -205,8 +208,11 @@ void ConsoleScreen::draw_clear() {
   for (SHORT y = window.Top; y <= window.Bottom; ++y) {
     COORD start{window.Left, y};
     DWORD done = 0;
-    if (!FillConsoleOutputCharacterA(output_handle, ' ', width, start, &done) ||
-        !FillConsoleOutputAttribute(output_handle, info.wAttributes, width, start, &done)) {
+    if (!PLANNED(kWrite, FALSE,
+                 FillConsoleOutputCharacterA(output_handle, ' ', width, start, &done)) ||
+        !PLANNED(
+            kWrite, FALSE,
+            FillConsoleOutputAttribute(output_handle, info.wAttributes, width, start, &done))) {
       stop_on_error(GetLastError(), common::FileOp::kWrite, "standard output", common::kPlaceWrite);
     }
   }

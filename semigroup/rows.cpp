@@ -1,5 +1,7 @@
 #include "semigroup/rows.h"
 
+#include <cstdint>
+
 #if SEMIGROUP_VECTOR_VARIANTS
 #include "semigroup/rows_vector.h"
 #endif
@@ -8,21 +10,47 @@ namespace semigroup {
 
 namespace {
 
-// The set in the form the plain loops take.
-Witness judge_plain(const PositionTable& table) {
-  Set set;
+// The plain loops over positions from 0. Every position of a letter has the same row, so the
+// row of a product is that of the first position of its letter.
+void judge_plain(const PositionTable& table, Witness& witness) {
   const int n = table.element_count;
-  set.element_count = static_cast<std::int16_t>(n);
-  for (int p = 0; p < n; ++p)
-    set.elements[p + 1] = table.elements[p];
-  for (int l = 0; l < kLetterCount; ++l)
-    set.first_position[l] = table.first_position[l];
-  for (int r = 0; r < n; ++r) {
-    for (int c = 0; c < n; ++c)
-      set.op_table[table.elements[r] - kFirstLetter][table.elements[c] - kFirstLetter] =
-          table.entries[r][c];
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      const unsigned char product = table.entries[i][j];
+      if (!is_letter(product) || table.first_position[letter_index(product)] == 0) {
+        set_witness(witness, Verdict::kNotClosed, i, j);
+        witness.product = product;
+        return;
+      }
+    }
   }
-  return judge(set);
+  // Closure holds: every entry is an element, and so has a position.
+  auto position = [&table](unsigned char element) {
+    return table.first_position[letter_index(element)] - 1;
+  };
+  for (int i = 0; i < n; ++i) {
+    const unsigned char* const row_x = table.entries[i];
+    for (int j = 0; j < n; ++j) {
+      const unsigned char* const row_y = table.entries[j];
+      const unsigned char* const row_xy = table.entries[position(row_x[j])];
+      for (int k = 0; k < n; ++k) {
+        // (x#y)#z against x#(y#z)
+        if (row_xy[k] != row_x[position(row_y[k])]) {
+          set_witness(witness, Verdict::kNotAssociative, i, j);
+          witness.third_pos = static_cast<std::int16_t>(k + 1);
+          return;
+        }
+      }
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      if (table.entries[j][i] != table.entries[i][j]) {
+        set_witness(witness, Verdict::kNotCommutative, i, j);
+        return;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -70,7 +98,7 @@ void judge(const PositionTable& table, RowVariant variant, Witness& witness) {
       return vector_rows::judge_avx512(table, witness);
 #endif
     default:
-      witness = judge_plain(table);
+      judge_plain(table, witness);
   }
 }
 

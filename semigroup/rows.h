@@ -1,39 +1,28 @@
-// The three tests of a set by whole rows: the table held by positions, so that x#(y#z) for every
-// z at once is the row of x looked up at the row of y, a byte shuffle on processors that have one.
-// The plain loops of semigroup.h are the variant for every other processor and the one that the
-// others must agree with; the vector variants (rows_vector.h) are built with VECTOR_VARIANTS.
+// The three tests of a set, on its table by positions: plain loops, the variant for every
+// processor and the one that the others must agree with, or by whole rows, so that x#(y#z) for
+// every z at once is the row of x looked up at the row of y, a byte shuffle on processors that
+// have one (rows_vector.h, built with VECTOR_VARIANTS).
 #pragma once
 
-#include <cstdint>
-
-#include "semigroup/semigroup.h"
+#include "semigroup/table.h"
+#include "semigroup/verdict.h"
 
 namespace semigroup {
 
-// Bytes per row: room for MAX_ELEMENTS entries and a whole vector of two 16-byte halves.
-inline constexpr int kRowBytes = 32;
-
-// A set as read, by positions counted from 0: entry [r][c] is elements[r]#elements[c] as the row
-// lines print it (with repeated letters, the value kept for that pair of letters). Bytes past
-// element_count in a row are of no meaning.
-struct PositionTable {
-  int element_count = 0;
-  alignas(kRowBytes) unsigned char elements[kRowBytes]{};
-  // For each letter from kFirstLetter, its first position plus 1; 0 for a letter that is no
-  // element and for the bytes after the kLetterCount letters.
-  alignas(kRowBytes) std::uint8_t first_position[kRowBytes]{};
-  // Bit p set when position p (from 0) holds the first of its letter.
-  std::uint32_t first_positions = 0;
-  alignas(kRowBytes) unsigned char entries[MAX_ELEMENTS][kRowBytes]{};
-};
+// How the tests run: plain loops, or by whole rows with 16-byte shuffles (SSSE3 and SSE4.1),
+// 32-byte ones (AVX2; sets of up to 16 elements take the 16-byte rows) or, for the pairs of sets
+// of more than 16 elements, 32-byte permutations (AVX-512 with its byte instructions; the rest
+// as with AVX2).
+enum class RowVariant { kPlain, kSse41, kAvx2, kAvx512 };
 
 // True when this processor can run `variant`.
 bool runs_here(RowVariant variant);
 // The fastest variant this processor runs, found once.
 RowVariant fastest_variant();
 
-// The verdict on `table` with its witness, as check_closure(), check_associativity() and
-// check_commutativity() in that order give it. `variant` must run here.
+// The verdict on `table` with its witness: closure, then associativity, then commutativity, each
+// over positions i, j (and k) nested in that order, the first failure giving the witness.
+// `variant` must run here.
 void judge(const PositionTable& table, RowVariant variant, Witness& witness);
 
 }  // namespace semigroup

@@ -3,9 +3,6 @@
 // halves repeated in both lanes. Up to 16 elements, the pairs take the 16-byte kernels.
 #include <immintrin.h>
 
-#include <array>
-#include <utility>
-
 #include "semigroup/rows_vector.h"
 
 namespace semigroup::vector_rows {
@@ -156,27 +153,17 @@ __attribute__((target("avx2"))) int first_failing_pair32_of(const Positions& pos
       asm("" : "+x"(same));
     }
     if (_mm256_movemask_epi8(same) == -1) continue;
-    for (int j = 0;; ++j) {
-      const std::uint32_t matches = matches32(pos, i, j);
-      if (matches != 0xFFFFFFFF) return 1024 * i + 32 * j + lowest(~matches);
-    }
+    return first_failing_pair_of_row(
+        i, 0xFFFFFFFF, [&](int j) __attribute__((target("avx2"))) { return matches32(pos, i, j); });
   }
   return -1;
 }
 
-// The kernels for each number of elements above 16, in a table.
-using FirstFailingPair = int (*)(const Positions& pos);
-
-template <int... kAbove>
-constexpr std::array<FirstFailingPair, sizeof...(kAbove)> by_count(
-    std::integer_sequence<int, kAbove...>) {
-  return {&first_failing_pair32_of<17 + kAbove>...};
-}
-
-constexpr auto kFirstFailingPair = by_count(std::make_integer_sequence<int, MAX_ELEMENTS - 16>{});
+constexpr auto kFirstFailingPair =
+    by_count<17>([](auto n) { return &first_failing_pair32_of<decltype(n)::value>; });
 
 int first_failing_pair32(const Positions& pos, int n) {
-  return kFirstFailingPair[static_cast<std::size_t>(n - 17)](pos);
+  return kFirstFailingPair(pos, n);
 }
 
 // The 16 rows `in`, each two 16-byte halves, transposed half by half: byte k of lane h of out[c]
@@ -239,17 +226,18 @@ __attribute__((target("avx2"))) int first_asymmetric_pair32(const Positions& pos
   return -1;
 }
 
+constexpr RowKernels kAvx2Rows16{closure32, pairs_hold16, first_failing_pair16,
+                                 first_asymmetric_pair};
+
 namespace {
 
-constexpr RowKernels kRows32For16{closure32, pairs_hold16, first_failing_pair16,
-                                  first_asymmetric_pair};
 constexpr RowKernels kRows32{closure32, pairs_hold32, first_failing_pair32,
                              first_asymmetric_pair32};
 
 }  // namespace
 
 void judge_avx2(const PositionTable& table, Witness& witness) {
-  judge_by_rows(table, table.element_count <= 16 ? kRows32For16 : kRows32, witness);
+  judge_by_rows(table, table.element_count <= 16 ? kAvx2Rows16 : kRows32, witness);
 }
 
 }  // namespace semigroup::vector_rows

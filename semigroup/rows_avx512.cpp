@@ -4,9 +4,7 @@
 // it.
 #include <immintrin.h>
 
-#include <array>
 #include <cstddef>
-#include <utility>
 
 #include "semigroup/rows_vector.h"
 
@@ -56,38 +54,28 @@ __attribute__((target(SEMIGROUP_AVX512))) int first_failing_pair_of(const Positi
       same[j % 4] = _mm256_mask_cmpeq_epi8_mask(same[j % 4], xy, look_up(y[j], x));
     }
     if ((same[0] & same[1] & same[2] & same[3]) == 0xFFFFFFFF) continue;
-    for (int j = 0;; ++j) {
-      const std::uint32_t bits = matches(pos, i, j);
-      if (bits != 0xFFFFFFFF) return 1024 * i + 32 * j + lowest(~bits);
-    }
+    return first_failing_pair_of_row(
+        i, 0xFFFFFFFF, [&](int j) __attribute__((target(SEMIGROUP_AVX512))) {
+          return matches(pos, i, j);
+        });
   }
   return -1;
 }
 
-// The kernels for each number of elements above 16, in a table.
-using FirstFailingPair = int (*)(const Positions& pos);
-
-template <int... kAbove>
-constexpr std::array<FirstFailingPair, sizeof...(kAbove)> by_count(
-    std::integer_sequence<int, kAbove...>) {
-  return {&first_failing_pair_of<17 + kAbove>...};
-}
-
-constexpr auto kFirstFailingPair = by_count(std::make_integer_sequence<int, MAX_ELEMENTS - 16>{});
+constexpr auto kFirstFailingPair =
+    by_count<17>([](auto n) { return &first_failing_pair_of<decltype(n)::value>; });
 
 int first_failing_pair(const Positions& pos, int n) {
-  return kFirstFailingPair[static_cast<std::size_t>(n - 17)](pos);
+  return kFirstFailingPair(pos, n);
 }
 
-// Up to 16 elements, the AVX2 variant's kernels.
-constexpr RowKernels kRows32For16{closure32, pairs_hold16, first_failing_pair16,
-                                  first_asymmetric_pair};
 constexpr RowKernels kRows32{closure32, pairs_hold32, first_failing_pair, first_asymmetric_pair32};
 
 }  // namespace
 
+// Up to 16 elements, the AVX2 variant.
 void judge_avx512(const PositionTable& table, Witness& witness) {
-  judge_by_rows(table, table.element_count <= 16 ? kRows32For16 : kRows32, witness);
+  judge_by_rows(table, table.element_count <= 16 ? kAvx2Rows16 : kRows32, witness);
 }
 
 }  // namespace semigroup::vector_rows

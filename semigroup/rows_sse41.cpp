@@ -3,9 +3,6 @@
 // each half of a composition is looked up in both.
 #include <immintrin.h>
 
-#include <array>
-#include <utility>
-
 #include "semigroup/rows_vector.h"
 
 namespace semigroup::vector_rows {
@@ -90,11 +87,10 @@ __attribute__((target("sse4.1"))) int first_failing_pair16_of(const Positions& p
       same = _mm_and_si128(same, _mm_cmpeq_epi8(load16(pos[pos[i][j]]), x_yz));
     }
     if (_mm_movemask_epi8(same) == 0xFFFF) continue;
-    for (int j = 0;; ++j) {
-      const int matches = matches16(pos, i, j);
-      if (matches != 0xFFFF)
-        return 1024 * i + 32 * j + lowest(~static_cast<std::uint32_t>(matches));
-    }
+    return first_failing_pair_of_row(
+        i, 0xFFFF, [&](int j) __attribute__((target("sse4.1"))) {
+          return static_cast<std::uint32_t>(matches16(pos, i, j));
+        });
   }
   return -1;
 }
@@ -155,10 +151,10 @@ __attribute__((target("sse4.1"))) int first_failing_pair16x2_of(const Positions&
                            _mm_cmpeq_epi8(load16(xy + 16), compose16(x_low, x_high, y_rows[j], 1)));
     }
     if (_mm_movemask_epi8(same) == 0xFFFF) continue;
-    for (int j = 0;; ++j) {
-      const std::uint32_t matches = matches16x2(pos, y_rows[j], i, j);
-      if (matches != 0xFFFFFFFF) return 1024 * i + 32 * j + lowest(~matches);
-    }
+    return first_failing_pair_of_row(
+        i, 0xFFFFFFFF, [&](int j) __attribute__((target("sse4.1"))) {
+          return matches16x2(pos, y_rows[j], i, j);
+        });
   }
   return -1;
 }
@@ -172,19 +168,11 @@ __attribute__((target("sse4.1"))) int first_failing_pair_of(const Positions& pos
   }
 }
 
-// The kernels for each number of elements from 1, in a table.
-using FirstFailingPair = int (*)(const Positions& pos);
-
-template <int... kLess>
-constexpr std::array<FirstFailingPair, sizeof...(kLess)> by_count(
-    std::integer_sequence<int, kLess...>) {
-  return {&first_failing_pair_of<kLess + 1>...};
-}
-
-constexpr auto kFirstFailingPair = by_count(std::make_integer_sequence<int, MAX_ELEMENTS>{});
+constexpr auto kFirstFailingPair =
+    by_count<1>([](auto n) { return &first_failing_pair_of<decltype(n)::value>; });
 
 int first_failing_pair(const Positions& pos, int n) {
-  return kFirstFailingPair[static_cast<std::size_t>(n - 1)](pos);
+  return kFirstFailingPair(pos, n);
 }
 
 __attribute__((target("sse4.1"))) bool pairs_hold16x2(const Positions& pos, std::uint32_t rows,

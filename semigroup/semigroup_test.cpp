@@ -14,8 +14,10 @@
 #include "common/testing/expect_stop.h"
 #include "common/testing/memory_files.h"
 #include "common/testing/run_program.h"
+#include "semigroup/record_reader.h"
 #include "semigroup/rows.h"
 #include "semigroup/testing/four_sets.h"
+#include "semigroup/testing/outcome.h"
 #include "semigroup/testing/reference.h"
 
 namespace {
@@ -32,49 +34,21 @@ std::string block(const std::string& table, const std::string& verdict) {
   return crlf(table + "\n" + verdict + "\n" + kSep + "\n\n");
 }
 
-struct Outcome {
-  std::string out;
-  std::optional<int> stop_code;
-  common::Place stop_place{};
-};
-
-// The run by characters and plain loops, or with `variant` from blocks of `block` bytes.
-Outcome run(const std::string& input, std::optional<semigroup::RowVariant> variant,
-            std::size_t block = semigroup::kInputBlock) {
-  common::testing::MemorySource source(input);
-  common::testing::StringSink sink;
-  Outcome outcome;
-  {
-    common::LineReader in(source);
-    common::TextWriter out(sink);
-    try {
-      if (variant) {
-        semigroup::check_sets(source, out, *variant, block);
-      } else {
-        semigroup::testing::check_sets(in, out);
-      }
-      out.close();
-    } catch (const common::Stop& stop) {
-      outcome.stop_code = stop.code();
-      outcome.stop_place = stop.place();
-    }
-  }
-  outcome.out = sink.text();
-  return outcome;
-}
+using semigroup::testing::Outcome;
+using semigroup::testing::outcome_of;
 
 const semigroup::RowVariant kVariants[] = {
     semigroup::RowVariant::kPlain, semigroup::RowVariant::kSse41, semigroup::RowVariant::kAvx2,
     semigroup::RowVariant::kAvx512};
 
-// The run by characters and plain loops; every variant that this processor runs, from whole
-// blocks and from blocks too small to hold a record, must give the same bytes and the same stop.
+// The literal run; every variant that this processor runs, from whole blocks and from blocks too
+// small to hold a record, must give the same bytes and the same stop.
 Outcome check(const std::string& input) {
-  Outcome reference = run(input, std::nullopt);
+  Outcome reference = outcome_of(input, std::nullopt);
   for (semigroup::RowVariant variant : kVariants) {
     if (!semigroup::runs_here(variant)) continue;
     for (std::size_t block : {semigroup::kInputBlock, std::size_t{1000}, std::size_t{7}}) {
-      Outcome outcome = run(input, variant, block);
+      Outcome outcome = outcome_of(input, variant, block);
       EXPECT_TRUE(outcome.out == reference.out)
           << "variant " << static_cast<int>(variant) << ", block " << block;
       EXPECT_EQ(outcome.stop_code, reference.stop_code);
@@ -185,14 +159,52 @@ const Case kCases[] = {
            "NOT A SEMIGROUP: a#a = \x81  WHICH IS NOT AN ELEMENT OF THE SET")},
     {"all entries the same element", "3\r\ncab\r\nbbb\r\nbbb\r\nbbb\r\n",
      block("S = {c,a,b}\n #|cab\n -+---\n c|bbb\n a|bbb\n b|bbb\n", "COMMUTATIVE SEMIGROUP")},
+    // The CR ends the count line; the b after it starts the element line.
+    {"a one-digit count line ended by a CR alone", "1\rb\r\nb\r\n", kOneB},
+    {"a two-digit count line ended by a CR alone", "01\rb\r\nb\r\n", kOneB},
 };
 
 TEST(CheckSets, Table) {
   for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
     Outcome outcome = check(c.input);
     EXPECT_EQ(outcome.out, c.output) << c.name;
     EXPECT_FALSE(outcome.stop_code.has_value()) << c.name << ": stop " << *outcome.stop_code;
   }
+}
+
+// Seventeen elements: a to p the integers modulo 16 under addition, a for 0, and q beside them,
+// with q#y = y, x#q = x but a#q = q, and q#q = a. Closed; every triple that is not associative has
+// q third, (x#y)#q against x#(y#q) with x + y = 0: only the 17th entry of a row shows it. The
+// element line starts with b, so that b and q generate the set.
+std::string sixteen_and_q_input() {
+  std::vector<int> order = {1, 0};  // positions of the elements 0 to 15 and of q (16)
+  for (int x = 2; x <= 16; ++x)
+    order.push_back(x);
+  auto op = [](int x, int y) {
+    if (x < 16 && y < 16) return (x + y) % 16;
+    if (x == 16 && y == 16) return 0;
+    if (x == 16) return y;
+    return x == 0 ? 16 : x;
+  };
+  std::string input = "17\r\n";
+  for (int x : order)
+    input += static_cast<char>('a' + x);
+  input += "\r\n";
+  for (int x : order) {
+    for (int y : order)
+      input += static_cast<char>('a' + op(x, y));
+    input += "\r\n";
+  }
+  return input;
+}
+
+TEST(CheckSets, SeventeenElementsNotAssociativeOnlyAtTheLast) {
+  Outcome outcome = check(sixteen_and_q_input());
+  EXPECT_TRUE(outcome.out.ends_with(
+      crlf("\nNOT A SEMIGROUP: (b#p)#q IS NOT EQUAL TO b#(p#q)\n" + kSep + "\n\n")))
+      << outcome.out;
+  EXPECT_FALSE(outcome.stop_code.has_value());
 }
 
 // The 26 letters with x#y = the letter (x + y) mod 26, and with x#y = x.
@@ -254,6 +266,7 @@ const StopCase kStopCases[] = {
 
 TEST(CheckSets, Stops) {
   for (const StopCase& c : kStopCases) {
+    SCOPED_TRACE(c.name);
     Outcome outcome = check(c.input);
     EXPECT_EQ(outcome.out, c.output) << c.name;
     ASSERT_TRUE(outcome.stop_code.has_value()) << c.name;
@@ -342,7 +355,7 @@ TEST(Verdict, MatchesReferenceOnRandomSets) {
     for (int r = 0; r < n; ++r)
       input += rows.substr(static_cast<std::size_t>(r * n), n) + "\r\n";
 
-    Outcome outcome = run(input, std::nullopt);
+    Outcome outcome = outcome_of(input, std::nullopt);
     all_inputs += input;
     std::string expected = reference_verdict(elements, rows);
     std::size_t verdict_at = outcome.out.size() - (expected.size() + 2 + kSep.size() + 2 + 2);
@@ -455,7 +468,7 @@ TEST(Verdict, LargeSetsMatchReference) {
       input += rows.substr(static_cast<std::size_t>(r * n), static_cast<std::size_t>(n)) + "\r\n";
     all_inputs += input;
 
-    Outcome outcome = run(input, std::nullopt);
+    Outcome outcome = outcome_of(input, std::nullopt);
     std::string expected = reference_verdict(elements, rows);
     ASSERT_TRUE(outcome.out.ends_with(crlf(expected + "\n" + kSep + "\n\n")))
         << "elements " << elements << ", rows " << rows << ":\n"
@@ -472,23 +485,23 @@ TEST(Verdict, WitnessPositions) {
   // were; commutativity fails first at positions 1 and 2 (b#a = b, a#b = a).
   common::testing::MemorySource source("3\r\nbab\r\nbbb\r\naaa\r\nbbb\r\n");
   common::LineReader in(source);
-  semigroup::Set set;
+  semigroup::testing::Set set;
   semigroup::testing::read_elements(in, semigroup::testing::read_count(in), set);
   semigroup::testing::read_table(in, set);
   std::int16_t first = -1, second = -1, third = -1;
-  EXPECT_TRUE(semigroup::check_closure(set, first, second));
-  EXPECT_TRUE(semigroup::check_associativity(set, first, second, third));
+  EXPECT_TRUE(semigroup::testing::check_closure(set, first, second));
+  EXPECT_TRUE(semigroup::testing::check_associativity(set, first, second, third));
   EXPECT_EQ(first, -1);
   EXPECT_EQ(second, -1);
   EXPECT_EQ(third, -1);
-  EXPECT_FALSE(semigroup::check_commutativity(set, first, second));
+  EXPECT_FALSE(semigroup::testing::check_commutativity(set, first, second));
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 2);
-  EXPECT_TRUE(semigroup::is_element(set, 'a'));
-  EXPECT_TRUE(semigroup::is_element(set, 'b'));
-  EXPECT_FALSE(semigroup::is_element(set, 'c'));
-  EXPECT_FALSE(semigroup::is_element(set, '\0'));
-  EXPECT_FALSE(semigroup::is_element(set, 0xE1));
+  EXPECT_TRUE(semigroup::testing::is_element(set, 'a'));
+  EXPECT_TRUE(semigroup::testing::is_element(set, 'b'));
+  EXPECT_FALSE(semigroup::testing::is_element(set, 'c'));
+  EXPECT_FALSE(semigroup::testing::is_element(set, '\0'));
+  EXPECT_FALSE(semigroup::testing::is_element(set, 0xE1));
 }
 
 TEST(NarrowCount, LowSixteenBitsAsSigned) {

@@ -213,12 +213,24 @@ std::string crlf(const std::string& text) {
   return out;
 }
 
+// What a program answers on this system: Windows ends the lines CR LF, takes "/?" for --help,
+// and the usage sends the reader to the page's HTML in the zip.
+#ifdef _WIN32
+constexpr bool kWindowsAnswers = true;
+#else
+constexpr bool kWindowsAnswers = false;
+#endif
+
 void expect_standard_arguments(const std::string& program, const std::string& name,
                                ProgramInput input, const std::string& stray,
                                const std::vector<std::string>& outputs) {
+  auto written = [](const std::string& text) { return kWindowsAnswers ? crlf(text) : text; };
   const std::string usage = "Usage: " + name;
-  const std::string version = name + " " + SUITE_VERSION + "\n";
+  const std::string version = written(name + " " + SUITE_VERSION + "\n");
+  const std::string see =
+      written("See " + (kWindowsAnswers ? "doc\\" + name + ".1.html" : name + "(1)") + ".\n");
   const std::string refused = name + ": unexpected argument '" + stray + "'";
+  const std::string slash_refused = name + ": unexpected argument '/?'";
   struct Case {
     std::vector<std::string> args;
     int exit_status;
@@ -235,11 +247,16 @@ void expect_standard_arguments(const std::string& program, const std::string& na
       {{"--help", stray}, kExitUsage, "", refused},
       {{"--version", stray}, kExitUsage, "", refused},
       {{"--", stray}, kExitUsage, "", refused},
+      // Windows' way of asking for help; elsewhere an argument like any other.
+      kWindowsAnswers ? Case{{"/?"}, 0, usage, ""} : Case{{"/?"}, kExitUsage, "", slash_refused},
+      kWindowsAnswers ? Case{{"/?", stray}, kExitUsage, "", refused}
+                      : Case{{"/?", stray}, kExitUsage, "", slash_refused},
       // Control bytes of an argument reach the terminal escaped.
       {{"\x1b[2J\x7f"}, kExitUsage, "", name + ": unexpected argument '\\x1B[2J\\x7F'"},
       {{"--help"}, 1, "", name + ": write error: No space left on device\n", true},
       {{"--version"}, 1, "", name + ": write error: Bad file descriptor\n", false, true},
   };
+  std::string help;
   for (const Case& c : cases) {
     std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "") +
                        (c.stdout_full     ? " >/dev/full"
@@ -257,14 +274,19 @@ void expect_standard_arguments(const std::string& program, const std::string& na
       EXPECT_EQ(run.out.rfind(c.out_begins, 0), 0u) << what << ": " << run.out;
     }
     if (c.out_begins == usage) {
-      // The usage ends by pointing to the manual page, in lines of at most 80 columns.
-      const std::string see = "See " + name + "(1).\n";
+      // The usage ends by pointing to the manual page, in lines of at most 80 columns, each
+      // ended as the system ends a line of text.
       EXPECT_TRUE(run.out.ends_with(see)) << run.out;
-      for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos;
+      std::string lines = run.out;
+      std::erase(lines, '\r');
+      EXPECT_EQ(run.out, written(lines)) << what << ": line ends";
+      for (std::size_t start = 0, end; (end = lines.find('\n', start)) != std::string::npos;
            start = end + 1) {
-        EXPECT_LE(end - start, 80u)
-            << "--help line too long: " << run.out.substr(start, end - start);
+        EXPECT_LE(end - start, 80u) << "--help line too long: " << lines.substr(start, end - start);
       }
+      // Every way of asking gives the same usage.
+      if (help.empty()) help = run.out;
+      EXPECT_EQ(run.out, help) << what;
     }
     if (c.err.empty()) {
       EXPECT_EQ(run.err, "") << what;

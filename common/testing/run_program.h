@@ -41,7 +41,8 @@ std::string crlf(const std::string& text);
 
 // Runs `program` (named `name`) on `input` with the arguments every program answers alike and
 // checks the answers: --help (a usage on standard output, 0), --version (the name and version,
-// 0), both to a standard output that cannot take them (one line on standard error, 1), the
+// 0), each in the system's line ends, "/?" (on Windows the usage, elsewhere refused), both to a
+// standard output that cannot take them (one line on standard error, 1), the
 // argument `stray` alone, after "--", "--help" or "--version", or before "--help" (one line on
 // standard error, 64), an argument of control bytes (refused with them escaped), and "--" alone
 // (the run as without arguments). None of the runs that end at the arguments may create any of

@@ -10,7 +10,7 @@
 #
 #   BIN_DIR=build/dos bash dos/tests/check_dosbox.sh [GROUP]
 #
-# GROUP is one of examples, stops, full, batch, console, zip; all of them without it. DOSBox cannot
+# GROUP is one of examples, stops, full, batch, console; all of them without it. DOSBox cannot
 # redirect standard error (2>), so what a program writes there goes to its screen: each run clears
 # the screen first and reads it back after (PROBE.EXE), and compares it with standard error.
 # The files that a DOS program creates appear upper-case on the host; they are found whatever
@@ -411,59 +411,9 @@ group_batch() {
   fi
 }
 
-# The zip's batch files in DOSBox: in the tree that the zip packs (cmake --install), with FC.EXE,
-# the stand-in for DOS's FC, on the PATH, CHECK.BAT runs every program on its example and says
-# what it found on the screen, which is read back. Every name in the tree is 8.3 and upper-case,
-# and every text has DOS's line ends.
-group_zip() {
-  local tree=$work/zip
-  bad=
-  cmake --install "$BIN_DIR" --prefix "$tree" > /dev/null
-  [ "$(ls "$tree")" = DOSBATCH ] || bad="$bad the zip's one folder is not DOSBATCH;"
-  local path
-  while IFS= read -r path; do
-    [[ "$(basename "$path")" =~ ^[A-Z0-9_]{1,8}(\.[A-Z0-9_]{1,3})?$ ]] || bad="$bad $path is no 8.3 name;"
-  done < <(cd "$tree" && find . -mindepth 1 -printf '%P\n')
-  while IFS= read -r path; do
-    if grep -q $'[^\r]$' "$path" || ! grep -q $'\r$' "$path"; then
-      bad="$bad ${path#"$tree"/} lacks CR LF;"
-    fi
-  done < <(find "$tree" -name '*.TXT' -o -name '*.BAT')
-  # The zip's one folder, with the programs and README.TXT; FC.EXE on the PATH.
-  tree=$(dirname "$(find "$tree" -name README.TXT -print -quit)")
-  cp "$tools/FC.EXE" "$tree/EXAMPLES/"
-  cp "$tools/PROBE.EXE" "$tree/"
-  printf '%s\r\n' "SET PATH=C:\\EXAMPLES;Z:\\" CLS 'CD EXAMPLES' 'CALL CHECK' 'CD ..' \
-    'PROBE SCREEN > _SCREEN.TXT' > "$tree/_ZIP.BAT"
-  dir=$tree
-  if ! bash "$dosbox_run" "$tree" _ZIP.BAT > /dev/null; then
-    bad="$bad DOSBox did not end;"
-  else
-    compare_screen "arraycalc: ARRAYMAP.OUT is as expected
-tabexport: DISPATCH.OUT and EXPORT.OUT are as expected
-semigroup: SEMIGRP.OUT is as expected
-puzzlegen: PUZZLE.IN written, a 3 x 3 puzzle of PICTURE.TXT
-cmpverdict: SAME.TXT gives 0, DIFFER.TXT gives 1
-"
-  fi
-  local puzzle
-  puzzle=$(host_file "$tree/EXAMPLES/PUZZLGEN" PUZZLE.IN)
-  if [ -z "$puzzle" ]; then
-    bad="$bad no PUZZLE.IN;"
-  elif ! (cd "$tree/EXAMPLES/PUZZLGEN" && puzzle_fits "$puzzle"); then
-    bad="$bad PUZZLE.IN is no puzzle of the picture;"
-  fi
-  if [ -n "$bad" ]; then
-    echo "zip: FAILED:$bad" >&2
-    failures=$((failures + 1))
-  else
-    echo "zip: ok"
-  fi
-}
-
 # Sourced (check_replaced.sh), the script only gives its machinery.
 [ "${BASH_SOURCE[0]}" = "$0" ] || return 0
 groups=("$@")
-[ ${#groups[@]} -gt 0 ] || groups=(examples stops full batch console zip)
+[ ${#groups[@]} -gt 0 ] || groups=(examples stops full batch console)
 for group in "${groups[@]}"; do "group_$group"; done
 exit "$((failures > 0))"

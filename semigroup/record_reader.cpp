@@ -1,4 +1,4 @@
-#include "semigroup/set_reader.h"
+#include "semigroup/record_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -109,7 +109,14 @@ void keep_last_values(PositionTable& table) {
 
 }  // namespace
 
-std::int16_t SetReader::read_count() {
+std::int16_t narrow_count(std::int32_t value) {
+  // Unsigned arithmetic throughout, so no step can overflow.
+  std::uint16_t low = static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFFu);
+  return low < 0x8000u ? static_cast<std::int16_t>(low)
+                       : static_cast<std::int16_t>(static_cast<std::int32_t>(low) - 0x10000);
+}
+
+std::int16_t RecordReader::read_count() {
   // The common count line, one or two digits and a CR LF, at once.
   const unsigned char* p = reader_.next();
   if (reader_.end() - p >= 4) {
@@ -128,7 +135,7 @@ std::int16_t SetReader::read_count() {
   return count;
 }
 
-bool SetReader::take_set(int count, PositionTable& table) {
+bool RecordReader::take_set(int count, PositionTable& table) {
   const std::ptrdiff_t n = count;
   const unsigned char* p = reader_.next();
   const unsigned char* const end = reader_.end();
@@ -166,7 +173,7 @@ bool SetReader::take_set(int count, PositionTable& table) {
   return true;
 }
 
-void SetReader::read_set_by_characters(int count, PositionTable& table) {
+void RecordReader::read_set_by_characters(int count, PositionTable& table) {
   unsigned char chars[kRowBytes] = {};
   for (int p = 0; p < count; ++p) {
     chars[p] = reader_.read_char();
