@@ -102,4 +102,20 @@ for name in "${programs[@]}"; do
     failures=$((failures + 1))
   fi
 done
+# The Windows pages, the five and dosbatch(7), lint-clean (mandoc -Tlint -Wstyle) where their
+# references to each other resolve; the Linux ones are checked where they are installed.
+if [ "$system" = windows ]; then
+  mkdir -p "$scratch/man/man1" "$scratch/man/man7"
+  for name in "${programs[@]}"; do cp "$scratch/$name.1" "$scratch/man/man1/"; done
+  awk -v target=windows -f "$source_dir/cmake/render_page.awk" "$source_dir/programs" \
+    "$source_dir/common/dosbatch.7" > "$scratch/man/man7/dosbatch.7"
+  makewhatis "$scratch/man"
+  lint=$(cd "$scratch/man" && MANPATH=$PWD mandoc -Tlint -Wstyle man1/* man7/* 2>&1) || true
+  if [ -n "$lint" ]; then
+    printf 'the Windows pages: mandoc -Tlint -Wstyle:\n%s\n' "$lint" >&2
+    failures=$((failures + 1))
+  else
+    echo "the Windows pages: lint-clean"
+  fi
+fi
 exit "$((failures > 0))"
