@@ -36,25 +36,11 @@ for name in "${programs[@]}"; do
   winpath="${winpath:+$winpath;}${folder//\//\\}"
 done
 
-# Writes the display blocks of the EXAMPLES section of the rendered page $1, without their
-# indentation, to the files $2/1, $2/2, ..., each block's first line "output" when the text
-# before it ends in "which prints" (the output of the session before), else "session".
+# Writes the display blocks of the EXAMPLES section of the rendered page $1 to the files $2/1,
+# $2/2, ... (see split_examples.awk).
 split_examples() {
   mkdir -p "$2"
-  mandoc -Tascii "$1" | col -bx | awk -v dir="$2" '
-    /^EXAMPLES/ { on = 1; next }
-    /^[A-Z]/ { on = 0 }
-    !on { next }
-    /^       / {
-      if (!inside) {
-        inside = 1
-        file = dir "/" ++block
-        print (text ~ /which prints$/ ? "output" : "session") > file
-      }
-      sub(/^           /, ""); sub(/^       /, ""); print >> file; next
-    }
-    /^$/ { if (inside) print >> file; next }
-    { inside = 0; text = $0 }'
+  mandoc -Tascii "$1" | col -bx | awk -v dir="$2" -f "$examples_dir/split_examples.awk"
 }
 
 # Runs the session $1, a page's block, and sets actual to what it printed and status to how it
