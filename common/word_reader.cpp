@@ -7,10 +7,6 @@
 
 namespace common {
 
-bool is_blank(unsigned char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 TextBlocks::TextBlocks(Source& source, std::size_t block_size, std::size_t spare)
     : source_(source),
       block_size_(block_size),

@@ -12,7 +12,9 @@
 namespace common {
 
 // True for the six blank characters.
-bool is_blank(unsigned char c);
+inline bool is_blank(unsigned char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // The text of a source as the word reader takes it, in large blocks: it ends at the first Ctrl-Z,
 // and nothing after that is read. The CRs are left in, for each reader to drop in its own way.

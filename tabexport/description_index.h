@@ -2,9 +2,11 @@
 // to each name of a window of TABLES.IN ends, so that each table's columns are read from there.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -34,23 +36,37 @@ class DescriptionIndex {
 
   NameWindow& window_;
   std::size_t longest_ = 0;
+  std::size_t shortest_ = SIZE_MAX;
+  std::array<bool, 256> first_chars_{};  // the first characters of the names looked for
   std::uint64_t last_char_end_ = 0;      // the offset after the last word character
   std::optional<std::string> too_long_;  // the first characters of the word that stops the pass
   std::exception_ptr failure_;
 };
 
-// A source read at most `most` bytes at a time: a table's columns take a few hundred bytes, where
-// the word reader would read a whole block of DESCRIBE.IN for every table.
-class ShortReads : public common::Source {
+// A source read through a block of it kept at hand, so that going back or on within the block
+// costs no read, and read at most `most` bytes at a time: a table's columns take a few hundred
+// bytes, where the word reader would take a whole block of DESCRIBE.IN for every table. The
+// descriptions of tables listed in the order of DESCRIBE.IN are so read in whole blocks, once.
+class BlockCache : public common::Source {
  public:
-  ShortReads(common::Source& source, std::size_t most) : source_(source), most_(most) {}
+  BlockCache(common::Source& source, std::size_t block_size, std::size_t most);
   std::size_t read(char* buf, std::size_t cap) override;
-  void rewind() override { source_.rewind(); }
-  void seek(std::uint64_t offset) override { source_.seek(offset); }
+  void rewind() override { seek(0); }
+  void seek(std::uint64_t offset) override;
+  // Forgets the block and where the source stands, after the source was read by other means.
+  void forget();
 
  private:
+  static constexpr std::uint64_t kUnknown = UINT64_MAX;
+
   common::Source& source_;
+  std::size_t block_size_;
   std::size_t most_;
+  std::unique_ptr<char[]> block_;
+  std::uint64_t block_at_ = 0;  // the offset of the block's first byte
+  std::size_t size_ = 0;
+  std::size_t pos_ = 0;              // where the next read starts in the block
+  std::uint64_t source_at_ = 0;      // where the source stands, kUnknown when not known
 };
 
 }  // namespace tabexport

@@ -79,4 +79,47 @@ TEST(Descriptions, ReadFailureComesAtTheFirstSearchThatMeetsIt) {
   }
 }
 
+// The columns are read through a block of DESCRIBE.IN kept at hand: every read gives the bytes from
+// where the last seek or read left off, a seek within the block costs no read of the file, and
+// one past it reads from there.
+TEST(BlockCache, GivesTheBytesWhereverItGoes) {
+  const std::string text = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";
+  struct CountingSource : common::testing::MemorySource {
+    using MemorySource::MemorySource;
+    std::size_t read(char* buf, std::size_t cap) override {
+      ++reads;
+      return MemorySource::read(buf, cap);
+    }
+    void seek(std::uint64_t offset) override {
+      ++seeks;
+      MemorySource::seek(offset);
+    }
+    int reads = 0;
+    int seeks = 0;
+  };
+  CountingSource source(text);
+  tabexport::BlockCache cache(source, 8, 3);
+  // Each step: a seek (or none, -1), then a read of up to 5 bytes; what it gives, and the reads
+  // and seeks of the file so far.
+  struct Step {
+    int seek;
+    std::string bytes;
+    int reads;
+    int seeks;
+  };
+  const Step steps[] = {
+      {-1, "ABC", 1, 0}, {-1, "DEF", 1, 0}, {-1, "GH", 1, 0}, {-1, "IJK", 2, 0},
+      {1, "BCD", 3, 1},  {6, "GHI", 3, 1},  {2, "CDE", 3, 1}, {9, "JKL", 4, 1},
+      {30, "efg", 5, 2}, {38, "mn", 6, 2},  {-1, "", 7, 2},   {33, "hij", 8, 3},
+  };
+  for (const Step& step : steps) {
+    if (step.seek >= 0) cache.seek(static_cast<std::uint64_t>(step.seek));
+    char buf[5];
+    std::string got(buf, cache.read(buf, sizeof buf));
+    EXPECT_EQ(got, step.bytes) << step.seek;
+    EXPECT_EQ(source.reads, step.reads) << step.seek << " " << step.bytes;
+    EXPECT_EQ(source.seeks, step.seeks) << step.seek << " " << step.bytes;
+  }
+}
+
 }  // namespace

@@ -28,11 +28,40 @@ void mark(const char* at, std::size_t words, std::uint64_t* lf, std::uint64_t* c
 }  // namespace line_marks
 
 DumpReader::DumpReader(common::Source& source, std::size_t block_size)
-    : blocks_(source, block_size, kSpare),
+    : source_(source),
+      blocks_(source, block_size, kSpare),
       lf_bits_(new std::uint64_t[block_size / 64 + 1]),
       stray_cr_bits_(new std::uint64_t[block_size / 64 + 1]) {}
 
+void DumpReader::start_at(std::uint64_t offset) {
+  const std::uint64_t first = offset_of(data());
+  if (size() > 0 && offset >= first && offset < end_offset()) {
+    // A dump that cannot go back (a pipe) fails at the first start that goes back, as it does
+    // when the block must be read again: whether it fails does not hang on the size of a block.
+    // Until the dump's end, the file stands at the block's end.
+    if (!gone_back_) source_.seek(end_offset());
+    gone_back_ = true;
+    begin_ = static_cast<std::size_t>(offset - first);
+    again_ = true;
+    return;
+  }
+  gone_back_ = gone_back_ || offset != end_offset();
+  again_ = false;
+  begin_ = 0;
+  blocks_.start_at(offset);
+}
+
+const char* DumpReader::next_stray_cr(const char* from) const {
+  // The walks ask on and on from later bytes of the block; the answer holds until its CR.
+  if (stray_from_ && from >= stray_from_ && from <= stray_at_) return stray_at_;
+  const char* cr = Marks(data(), size(), stray_cr_bits(), from).peek();
+  stray_from_ = from;
+  stray_at_ = cr ? cr : end();
+  return stray_at_;
+}
+
 void DumpReader::find_line_breaks() {
+  stray_from_ = nullptr;
   const char* data = blocks_.data();
   const std::size_t size = blocks_.size();
   std::size_t full_words = size / 64;

@@ -99,13 +99,22 @@ TEST(WalkLines, LinesAndOffsetsInBlocksOfAnySize) {
   };
   for (std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{65536}}) {
     for (const Case& c : cases) {
+      // From the case's start in a fresh reader; then again after a walk of the whole dump, the
+      // last block of which is taken again when the start lies in it.
       common::testing::MemorySource source(c.dump);
       DumpReader dump(source, block);
-      dump.start_at(c.from);
-      LineRecorder recorder;
-      tabexport::walk_lines(dump, recorder);
-      EXPECT_EQ(recorder.lines, c.lines) << "blocks of " << block << ": " << c.dump;
-      EXPECT_EQ(recorder.offsets, c.offsets) << "blocks of " << block << ": " << c.dump;
+      for (int walk = 0; walk < 2; ++walk) {
+        dump.start_at(c.from);
+        LineRecorder recorder;
+        tabexport::walk_lines(dump, recorder);
+        EXPECT_EQ(recorder.lines, c.lines) << "blocks of " << block << ", walk " << walk << ": "
+                                           << c.dump;
+        EXPECT_EQ(recorder.offsets, c.offsets) << "blocks of " << block << ", walk " << walk
+                                               << ": " << c.dump;
+        dump.start_at(0);
+        LineRecorder whole_dump;
+        tabexport::walk_lines(dump, whole_dump);
+      }
     }
   }
 }

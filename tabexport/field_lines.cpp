@@ -144,27 +144,18 @@ bool FieldLines::whole(const char* text, std::size_t size, std::uint64_t, std::u
 }
 
 // One function, longer than a screen: this loop takes most of the lines of a large dump, and its
-// state (the LF bits, the column, the lines left) stays in registers only while it is one loop.
-const char* FieldLines::whole_run(const DumpReader& dump, const char* p, const char* stray_cr) {
+// state (the LFs, the column, the lines left) stays in registers only while it is one loop, on
+// copies that no write of the output can touch.
+const char* FieldLines::whole_run(Marks& ends, const char* p, const char* stray_cr) {
   if (!heads_.all_short()) return p;
-  const char* const data = dump.data();
-  const std::uint64_t* const lf_bits = dump.lf_bits();
-  const std::size_t words = (dump.size() + 63) / 64;
-  auto at = static_cast<std::size_t>(p - data);
-  std::size_t w = at / 64;
-  std::uint64_t bits = lf_bits[w] & (~std::uint64_t{0} << (at % 64));
+  Marks lfs = ends;
   char* const out_begin = out_.at();
   char* out = out_begin;
   char* const out_end = out + out_.room();
   std::size_t column = column_;
   std::int64_t remaining = remaining_;
   const auto columns = static_cast<std::size_t>(table_.column_count);
-  for (;;) {
-    while (bits == 0) {
-      if (++w == words) goto stopped;
-      bits = lf_bits[w];
-    }
-    const char* lf = data + 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
+  while (const char* lf = lfs.peek()) {
     const char* text_end = lf > p && lf[-1] == '\r' ? lf - 1 : lf;
     if (text_end > stray_cr) break;
     auto size = static_cast<std::size_t>(text_end - p);
@@ -175,7 +166,7 @@ const char* FieldLines::whole_run(const DumpReader& dump, const char* p, const c
       break;
     }
     out = put_field_line<true>(out, heads_.data(column), head_size, p, size);
-    bits &= bits - 1;
+    lfs.pop();
     p = lf + 1;
     if (++column == columns) column = 0;
     if (--remaining == 0) {
@@ -183,7 +174,7 @@ const char* FieldLines::whole_run(const DumpReader& dump, const char* p, const c
       break;
     }
   }
-stopped:
+  ends = lfs;
   out_.added(static_cast<std::size_t>(out - out_begin));
   out_.line_finished();
   column_ = column;

@@ -77,10 +77,11 @@ class FieldLines {
 
   // `text` has kSpare bytes to spare after it.
   bool whole(const char* text, std::size_t size, std::uint64_t, std::uint64_t);
-  // Takes the whole lines from `p` on in one loop, as whole() takes them, while each is short, has
-  // no stray CR (none stands before `stray_cr`) and fits in the buffer; gives the start of the
-  // first line left, or nullptr after the block's last line.
-  const char* whole_run(const DumpReader& dump, const char* p, const char* stray_cr);
+  // Takes the whole lines from `p` on, their LFs from `ends`, in one loop, as whole() takes them,
+  // while each is short, has no stray CR (none stands before `stray_cr`) and fits in the buffer;
+  // gives the start of the first line left, whose LF `ends` still gives, or nullptr after the
+  // block's last line.
+  const char* whole_run(Marks& ends, const char* p, const char* stray_cr);
   // A line in pieces: its first characters are held back until they cannot be "<NULL>".
   void piece(const char* text, std::size_t size);
   bool end(std::uint64_t, std::uint64_t);

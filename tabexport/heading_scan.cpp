@@ -28,8 +28,8 @@ void HeadingScan::piece(const char* text, std::size_t size) {
   if (held_.size() <= longest_) held_.append(text, std::min(size, longest_ + 1 - held_.size()));
 }
 
-bool HeadingScan::end(std::uint64_t begin, std::uint64_t next) {
-  bool more = line_done(held_.data(), length_, first_, begin, next);
+bool HeadingScan::end(std::uint64_t, std::uint64_t next) {
+  bool more = line_done(held_.data(), length_, first_, next);
   held_.clear();
   length_ = 0;
   first_ = kNoChar;
@@ -37,10 +37,10 @@ bool HeadingScan::end(std::uint64_t begin, std::uint64_t next) {
 }
 
 bool HeadingScan::line_done(const char* text, std::uint64_t length, unsigned first,
-                            std::uint64_t begin, std::uint64_t next) {
+                            std::uint64_t next) {
   ++line_;
   if (first == static_cast<unsigned char>(kEndMark)) {
-    end_open_blocks(line_, begin);
+    end_open_blocks(line_);
     if (unfound_ == 0) return false;
   }
   if (length >= shortest_ && length <= longest_ && first_chars_[first]) {
@@ -51,7 +51,7 @@ bool HeadingScan::line_done(const char* text, std::uint64_t length, unsigned fir
       if (record.described() && !record.has_block()) {
         record.block_at = next;
         record.line_count = static_cast<std::int64_t>(line_);
-        record.block_end = open_;
+        record.next_open = open_;
         open_ = id;
         --unfound_;
       }
@@ -60,19 +60,18 @@ bool HeadingScan::line_done(const char* text, std::uint64_t length, unsigned fir
   return true;
 }
 
-void HeadingScan::end_open_blocks(std::uint64_t end_line, std::uint64_t end_offset) {
+void HeadingScan::end_open_blocks(std::uint64_t end_line) {
   while (open_ != NameWindow::kNone) {
     NameRecord& record = window_.record(open_);
-    open_ = static_cast<NameWindow::Id>(record.block_end);
+    open_ = static_cast<NameWindow::Id>(record.next_open);
     record.line_count = static_cast<std::int64_t>(end_line) - record.line_count - 1;
-    record.block_end = end_offset;
   }
 }
 
 void index_blocks(DumpReader& dump, NameWindow& window) {
   HeadingScan scan(window);
   walk_lines(dump, scan);
-  scan.finish(dump.end_offset());
+  scan.finish();
 }
 
 }  // namespace tabexport

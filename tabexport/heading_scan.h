@@ -20,9 +20,8 @@ class HeadingScan {
  public:
   explicit HeadingScan(NameWindow& window);
 
-  bool whole(const char* text, std::size_t size, std::uint64_t begin, std::uint64_t next) {
-    return line_done(text, size, size > 0 ? static_cast<unsigned char>(*text) : kNoChar, begin,
-                     next);
+  bool whole(const char* text, std::size_t size, std::uint64_t, std::uint64_t next) {
+    return line_done(text, size, size > 0 ? static_cast<unsigned char>(*text) : kNoChar, next);
   }
   void piece(const char* text, std::size_t size);
   bool end(std::uint64_t begin, std::uint64_t next);
@@ -31,18 +30,18 @@ class HeadingScan {
   bool passes_over(unsigned char first) const { return !wanted_first_[first]; }
   void passed_over(std::uint64_t lines) { line_ += lines; }
   // At the end of the dump every open block ends.
-  void finish(std::uint64_t end_offset) { end_open_blocks(line_ + 1, end_offset); }
+  void finish() { end_open_blocks(line_ + 1); }
 
  private:
   // The first character of an empty line: one past the byte values, and no name's.
   static constexpr unsigned kNoChar = 256;
 
   // `text` holds the line's first characters, all of them when `length` is within the longest
-  // name; `first` is its first character, kNoChar for an empty line.
-  bool line_done(const char* text, std::uint64_t length, unsigned first, std::uint64_t begin,
-                 std::uint64_t next);
-  // The blocks still open end before line `end_line`, which begins at `end_offset`.
-  void end_open_blocks(std::uint64_t end_line, std::uint64_t end_offset);
+  // name; `first` is its first character, kNoChar for an empty line; `next` is the offset of the
+  // line after it.
+  bool line_done(const char* text, std::uint64_t length, unsigned first, std::uint64_t next);
+  // The blocks still open end before line `end_line`.
+  void end_open_blocks(std::uint64_t end_line);
 
   NameWindow& window_;
   std::size_t unfound_ = 0;

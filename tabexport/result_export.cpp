@@ -27,7 +27,7 @@ void ResultExport::export_results(const TableDescription& table) {
   export_out_.put_int(row_count).put(')').end_line();
   if (row_count <= 0) return;
 
-  dump_->start_at(block->block_at, block->block_end);
+  dump_->start_at(block->block_at);
   heads_.build(table);
   FieldLines lines(table, heads_, line_count, out_);
   try {

@@ -14,8 +14,9 @@ namespace tabexport {
 
 namespace {
 
-// A table's columns take a few hundred bytes: DESCRIBE.IN is read that far in reads of this size.
-constexpr std::size_t kColumnsReadSize = 4096;
+// A table's columns take a few hundred bytes: they are taken from DESCRIBE.IN in pieces of this
+// size.
+constexpr std::size_t kColumnsReadSize = 512;
 
 }  // namespace
 
@@ -37,6 +38,10 @@ int main_loop(Files& files, const Warning& warn, const BlockSizes& sizes) {
 
   int status = kExitNormal;
   TableDescription table;
+  // DESCRIBE.IN, opened at the first turn and read to the end of the run: from its start for each
+  // window of names, and for each table from where its columns begin.
+  std::unique_ptr<common::Source> describe_in;
+  std::optional<BlockCache> columns_in;
   std::optional<DescriptionIndex> index;
   while (names.next(table.table_name)) {
     // A table with a name that is no plain identifier is skipped, described or not.
@@ -45,21 +50,24 @@ int main_loop(Files& files, const Warning& warn, const BlockSizes& sizes) {
       dispatch_out.put(kNotFound).end_line();
       status = kExitTableSkipped;
     };
-    std::unique_ptr<common::Source> describe_in = files.open_input(kDescribeFile);
+    if (!describe_in) {
+      describe_in = files.open_input(kDescribeFile);
+      columns_in.emplace(*describe_in, sizes.describe_read, kColumnsReadSize);
+    }
     if (!is_plain_identifier(table.table_name)) {
       skip_table(table.table_name);
-      describe_in->close();
       continue;
     }
     if (!names.in_window()) {
       index.reset();
+      if (names.window_number() > 0) describe_in->seek(0);
       names.read_ahead(table.table_name);
       index.emplace(*describe_in, names.window(), sizes.describe_read);
+      columns_in->forget();
     }
     if (std::optional<std::uint64_t> columns = index->find(table.table_name)) {
-      describe_in->seek(*columns);
-      ShortReads short_reads(*describe_in, kColumnsReadSize);
-      common::WordReader describe(short_reads);
+      columns_in->seek(*columns);
+      common::WordReader describe(*columns_in);
       read_columns(describe, table);
       if (std::optional<std::string_view> unsafe = find_unsafe_name(table)) {
         skip_table(*unsafe);
@@ -70,8 +78,8 @@ int main_loop(Files& files, const Warning& warn, const BlockSizes& sizes) {
     } else {
       dispatch_out.put(kNotFound).end_line();
     }
-    describe_in->close();
   }
+  if (describe_in) describe_in->close();
   results.close();
   tables_in->close();
   dispatch_out.close();

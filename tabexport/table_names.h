@@ -24,12 +24,11 @@ struct NameRecord {
   // DESCRIBE.IN: the offset after the first word equal to the name; kNone when there is none,
   // kNotLookedFor for a name that is no plain identifier.
   std::uint64_t columns_at = kNone;
-  // DISPATCH.IN: the offset of the block's first line and of the end of its last. While the
-  // block is open, block_end links the blocks open after it and line_count is its heading's line
-  // number.
+  // DISPATCH.IN: the offset of the block's first line, and its number of lines. While the block
+  // is open, line_count is its heading's line number, and next_open the block opened before it.
   std::uint64_t block_at = kNone;
-  std::uint64_t block_end = 0;
   std::int64_t line_count = 0;
+  std::uint64_t next_open = 0;
   bool described() const { return columns_at < kNotLookedFor; }
   bool has_block() const { return block_at != kNone; }
 };
