@@ -36,11 +36,11 @@ inline constexpr MemorySizes kLargeMemory{
     .name_window = std::size_t{7} << 20,
 };
 
-// The stack of a DOS program, and of the one whose deepest calls need more: tabexport's main loop
-// keeps a table's description and its field lines' heads on the stack (14 KiB at the deepest
-// measured). The DOS link takes them from these lines (dos/toolchain/dos.cmake reads them).
+// The stack of a DOS program; one whose deepest calls needed more would have a line
+// kDosStack<Program> of its own. The DOS link takes them from these lines (dos/toolchain/dos.cmake
+// reads them). The deepest, tabexport's, takes 7 KiB (a table's description of 100 columns is on
+// it).
 inline constexpr std::size_t kDosStack = 9 * 1024;
-inline constexpr std::size_t kDosStackTabexport = 18 * 1024;
 
 // What a program's static data (13 to 18 KiB) and its stack leave of the 64 KiB is its heap: 26 to
 // 38 KiB.
