@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Holds the DOS programs to the Linux ones at the limits of their formats, where a DOS program's
-# one 64 KiB data segment is tightest: arraycalc with 10 arrays of 10 dimensions and 32,767
-# references; puzzlegen cutting a picture of 250 x 120 into 10 x 10 pieces (its clock fixed, so
-# that the two builds shuffle alike), and one a column wider; semigroup with 20,000 sets of 26
-# elements; cmpverdict on report lines of 255 characters and more. The inputs are made here; each
-# case is run by both builds and compared as check_same.sh compares (same_lib.sh).
+# one 64 KiB data segment is tightest: arraycalc with 10 arrays of 10 dimensions, named with 10
+# characters, and 32,767 references; puzzlegen cutting a picture of 250 x 120 into 10 x 10 pieces
+# (its clock fixed, so that the two builds shuffle alike), and one a column wider; semigroup with
+# 20,000 sets of 26 elements; cmpverdict on report lines of 255 characters and more. The inputs
+# are made here; each case is run by both builds and compared as check_same.sh compares
+# (same_lib.sh).
 #
 #   BIN_DIR=build/default DOS_DIR=build/dos bash dos/tests/check_limits.sh [PROGRAM...]
 #
@@ -14,8 +15,7 @@ source "$(dirname "$0")/same_lib.sh"
 
 # A fresh folder for the input files of the next case: $in.
 fresh_input() {
-  in=$work/input$cases
-  mkdir "$in"
+  in=$(mktemp -d -p "$work")
 }
 
 # Lines with CR LF line ends, made by awk from the program $1 (with ORS set).
@@ -27,12 +27,12 @@ limits_arraycalc() {
   fresh_input
   lines 'print "10 32767"
     for (s = 0; s < 10; s++) {
-      line = "ARRAY" s " " (s * 1000) " " (s + 1) " 10"
+      line = "ARRAYNAME" s " " (s * 1000) " " (s + 1) " 10"
       for (d = 0; d < 10; d++) line = line " " (-d) " " (d + 2)
       print line
     }
     for (r = 0; r < 32767; r++) {
-      line = "ARRAY" (r % 10)
+      line = "ARRAYNAME" (r % 10)
       for (d = 0; d < 10; d++) line = line " " ((r + d) % 5 - 2)
       print line
     }' > "$in/arraymap.in"

@@ -139,31 +139,11 @@ run_lines() {
   return 0
 }
 
-# Writes the display blocks of the EXAMPLES section of page text $1 to the files $2/1, $2/2, ...,
-# without the block's indentation, each block's first line "output" when the text before it ends
-# in "which prints", "file PATH" when it ends in a DOS path and a colon, else "session".
+# Writes the display blocks of the EXAMPLES section of the page text $1 to the files $2/1, $2/2,
+# ... (see examples/split_examples.awk).
 split_examples() {
   mkdir -p "$2"
-  tr -d '\r' < "$1" | awk -v dir="$2" '
-    /^EXAMPLES/ { on = 1; next }
-    /^[A-Z]/ { on = 0 }
-    !on { next }
-    /^       / {
-      if (!inside) {
-        inside = 1
-        file = dir "/" ++block
-        match($0, /^ */)
-        indent = RLENGTH
-        if (text ~ /which prints$/) kind = "output"
-        else if (match(text, /C:\\[A-Z0-9_\\]+\.[A-Z]+:$/)) kind = "file " substr(text, RSTART, RLENGTH - 1)
-        else kind = "session"
-        print kind > file
-      }
-      print substr($0, indent + 1) >> file
-      next
-    }
-    /^$/ { if (inside) print >> file; next }
-    { inside = 0; text = $0 }'
+  tr -d '\r' < "$1" | awk -v dir="$2" -f "$examples_dir/split_examples.awk"
 }
 
 for page in "${pages[@]}"; do

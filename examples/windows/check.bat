@@ -1,24 +1,41 @@
 @echo off
-rem Runs the example of each of the five programs in a scratch folder, compares every file the
-rem program wrote with the expected one by FC /B, and lets cmpverdict tell from FC's report
-rem whether the two are the same, as a batch file of your own would test a program's output.
-rem Start it from any folder:
+rem Runs the example of each of the five programs in a scratch folder, compares
+rem every file the program wrote with the expected one by FC /B, and lets
+rem cmpverdict tell from FC's report whether the two are the same, as a batch
+rem file of your own would test a program's output. Start it from any folder:
 rem   examples\check.bat
-rem It writes one line per output and ends with ERRORLEVEL 0 when every output is as expected,
-rem with 1 otherwise. The scratch folder is %TEMP%\dosbatch-examples, or the folder that the
-rem variable SCRATCH names; it is emptied before each program runs.
+rem It writes one line per check and ends with ERRORLEVEL 0 when every output
+rem is as expected, with 1 otherwise. The programs are those of the folder
+rem above this one while it is in the zip's folder, else those on the PATH.
+rem It needs FC: where there is none, or FC reports in another language, it
+rem says so and stops. The scratch folder is %TEMP%\dosbatch-examples, or the
+rem folder that the variable SCRATCH names; it is emptied before each program
+rem runs.
 rem
 rem Each step can also be run alone:
-rem   check.bat run NAME            program NAME on its example in the scratch folder
-rem   check.bat compare NAME FILE   FILE of the scratch folder against NAME's expected FILE
-rem   check.bat verdict REPORT N    the FC report cmpverdict\REPORT piped into cmpverdict,
-rem                                 which must end with ERRORLEVEL N
+rem   check.bat run NAME            program NAME on its example in the scratch
+rem                                 folder
+rem   check.bat compare NAME FILE   FILE of the scratch folder against NAME's
+rem                                 expected FILE
+rem   check.bat verdict REPORT N    the FC report cmpverdict\REPORT piped into
+rem                                 cmpverdict, which must end with ERRORLEVEL N
 setlocal
-set PROGRAMS=%~dp0..
+set PROGRAMS=
+if exist "%~dp0..\cmpverdict.exe" set "PROGRAMS=%~dp0..\"
 set EXAMPLES=%~dp0
 if not defined SCRATCH set SCRATCH=%TEMP%\dosbatch-examples
+"%PROGRAMS%cmpverdict.exe" --version > nul 2>&1
+if errorlevel 1 (
+  echo cmpverdict.exe is neither in the folder above this one nor on the PATH
+  exit /b 1
+)
 if not "%~1"=="" goto one_step
 
+fc /b "%~f0" "%~f0" 2> nul | "%PROGRAMS%cmpverdict.exe"
+if errorlevel 1 (
+  echo FC is missing or does not report in English: no output can be compared.
+  exit /b 1
+)
 set FAILURES=0
 call :example arraycalc arraymap.out
 call :example tabexport DISPATCH.OUT EXPORT.OUT
@@ -45,7 +62,8 @@ exit /b 2
 call :%STEP% %1 %2
 exit /b %ERRORLEVEL%
 
-rem example NAME FILE...: program NAME run on its example, then each FILE it wrote compared.
+rem example NAME FILE...: program NAME run on its example, then each FILE it
+rem wrote compared.
 :example
 set NAME=%~1
 call :run %NAME%
@@ -65,18 +83,18 @@ call :%~1 %2 %3
 if errorlevel 1 set /a FAILURES+=1
 exit /b 0
 
-rem run NAME: a fresh scratch folder with the example inputs of NAME, and program NAME started
-rem there. A program that asks at the console is answered from answers.txt, and what it shows
-rem goes to screen.txt.
+rem run NAME: a fresh scratch folder with the example inputs of NAME, and
+rem program NAME started there. A program that asks at the console is answered
+rem from answers.txt, and what it shows goes to screen.txt.
 :run
 if exist "%SCRATCH%" rd /s /q "%SCRATCH%"
 md "%SCRATCH%"
 copy "%EXAMPLES%%~1\*.*" "%SCRATCH%" > nul
 pushd "%SCRATCH%"
 if exist answers.txt (
-  "%PROGRAMS%\%~1.exe" < answers.txt > screen.txt
+  "%PROGRAMS%%~1.exe" < answers.txt > screen.txt
 ) else (
-  "%PROGRAMS%\%~1.exe"
+  "%PROGRAMS%%~1.exe"
 )
 set STATUS=%ERRORLEVEL%
 popd
@@ -88,7 +106,7 @@ exit /b 0
 
 rem compare NAME FILE: FILE of the scratch folder against NAME\expected\FILE.
 :compare
-fc /b "%SCRATCH%\%~2" "%EXAMPLES%%~1\expected\%~2" | "%PROGRAMS%\cmpverdict.exe"
+fc /b "%SCRATCH%\%~2" "%EXAMPLES%%~1\expected\%~2" | "%PROGRAMS%cmpverdict.exe"
 if errorlevel 1 (
   echo %~1: %~2 differs from the expected one
   exit /b 1
@@ -96,9 +114,10 @@ if errorlevel 1 (
 echo %~1: %~2 is as expected
 exit /b 0
 
-rem verdict REPORT N: the stored FC report cmpverdict\REPORT piped into cmpverdict.
+rem verdict REPORT N: the stored FC report cmpverdict\REPORT piped into
+rem cmpverdict.
 :verdict
-type "%EXAMPLES%cmpverdict\%~1" | "%PROGRAMS%\cmpverdict.exe"
+type "%EXAMPLES%cmpverdict\%~1" | "%PROGRAMS%cmpverdict.exe"
 if not "%ERRORLEVEL%"=="%~2" (
   echo cmpverdict: %~1 gives ERRORLEVEL %ERRORLEVEL%, not %~2
   exit /b 1
