@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -113,9 +112,7 @@ class DosFaultSweep : public ::testing::TestWithParam<Program> {};
 
 TEST_P(DosFaultSweep, EveryCallFailsInTurn) {
   const Program& program = GetParam();
-  faults::Example example;
-  for (const faults::Example& each : faults::examples(EXAMPLES_FOLDER))
-    if (each.name == program.name) example = each;
+  const faults::Example example = faults::example_of(EXAMPLES_FOLDER, program.name);
   const fs::path dos_dir = environment("DOS_DIR");
   const common::testing::ScratchFolder scratch("dosfaults");
   const fs::path& folder = scratch.path();
@@ -138,11 +135,7 @@ TEST_P(DosFaultSweep, EveryCallFailsInTurn) {
   std::string trace;
   faults::Outcome clean = outcome_of(folder / "T", example, &trace);
   ASSERT_NE(shipped.exit_status, -1) << "no exit status: the session did not run";
-  ASSERT_EQ(clean.exit_status, shipped.exit_status);
-  ASSERT_EQ(clean.out, shipped.out);
-  ASSERT_EQ(clean.files, shipped.files);
-  ASSERT_FALSE(trace.empty());
-  ASSERT_EQ(trace.find_first_not_of("orwcxsi"), std::string::npos) << trace;
+  ASSERT_TRUE(faults::runs_as_shipped(shipped, clean, trace));
   std::vector<faults::Outcome> without;
   for (std::size_t i = 0; i < example.optional_inputs.size(); ++i)
     without.push_back(outcome_of(folder / ("W" + std::to_string(i)), example));
@@ -153,19 +146,10 @@ TEST_P(DosFaultSweep, EveryCallFailsInTurn) {
     second += run_lines("R" + std::to_string(i), "P", runs[i].plan);
   run_session(folder, second);
 
-  std::map<const faults::Failure*, std::map<std::string, std::size_t>> kept;
-  std::size_t failed = 0;
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    const faults::Outcome outcome = outcome_of(folder / ("R" + std::to_string(i)), example);
-    ::testing::AssertionResult checked =
-        faults::check_run(example, faults::System::kDos, *runs[i].failure, trace, runs[i].index,
-                          clean, without, outcome, &kept[runs[i].failure]);
-    if (!checked) ++failed;
-    EXPECT_TRUE(checked) << program.name << ", call " << runs[i].index << " of \"" << trace
-                         << "\" (" << runs[i].failure->name << ", " << runs[i].plan << ")";
-  }
-  std::cout << program.name << " on DOS: " << trace.size() << " calls (" << trace << "), "
-            << runs.size() << " runs, " << failed << " failed\n";
+  std::vector<faults::Outcome> outcomes;
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    outcomes.push_back(outcome_of(folder / ("R" + std::to_string(i)), example));
+  faults::check_runs(example, faults::System::kDos, trace, clean, without, runs, outcomes);
 }
 
 INSTANTIATE_TEST_SUITE_P(fault_sweep, DosFaultSweep, ::testing::ValuesIn(kPrograms),

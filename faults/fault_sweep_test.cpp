@@ -2,7 +2,7 @@
 // failure of the table its kind can meet (faults/sweep.h), on the system the tests run on.
 #include <gtest/gtest.h>
 
-#include <iostream>
+#include <vector>
 
 #include "common/testing/run_program.h"
 #include "faults/sweep.h"
@@ -57,20 +57,13 @@ class FaultSweep : public ::testing::TestWithParam<Programs> {};
 
 TEST_P(FaultSweep, EveryCallFailsInTurn) {
   const Programs& programs = GetParam();
-  faults::Example example;
-  for (const faults::Example& each : faults::examples(EXAMPLES_FOLDER))
-    if (each.name == programs.name) example = each;
+  const faults::Example example = faults::example_of(EXAMPLES_FOLDER, programs.name);
 
   // The copy with the plan runs as the program users get when nothing fails.
   const faults::Outcome shipped = run(programs.shipped, example, "");
   std::string trace;
   const faults::Outcome clean = run(programs.with_plan, example, "trace", &trace);
-  ASSERT_EQ(clean.exit_status, shipped.exit_status);
-  ASSERT_EQ(clean.out, shipped.out);
-  ASSERT_EQ(clean.err, shipped.err);
-  ASSERT_EQ(clean.files, shipped.files);
-  ASSERT_FALSE(trace.empty());
-  ASSERT_EQ(trace.find_first_not_of("orwcxsi"), std::string::npos) << trace;
+  ASSERT_TRUE(faults::runs_as_shipped(shipped, clean, trace));
 
   std::vector<faults::Outcome> without;
   for (const std::string& name : example.optional_inputs) {
@@ -79,20 +72,11 @@ TEST_P(FaultSweep, EveryCallFailsInTurn) {
     without.push_back(run(programs.shipped, missing, ""));
   }
 
-  std::map<const faults::Failure*, std::map<std::string, std::size_t>> kept;
-  std::size_t runs = 0, failed = 0;
-  for (const faults::PlannedRun& planned : faults::planned_runs(trace, kSystem)) {
-    const faults::Outcome outcome = run(programs.with_plan, example, planned.plan);
-    ++runs;
-    ::testing::AssertionResult checked =
-        faults::check_run(example, kSystem, *planned.failure, trace, planned.index, clean, without,
-                          outcome, &kept[planned.failure]);
-    if (!checked) ++failed;
-    EXPECT_TRUE(checked) << programs.name << ", call " << planned.index << " of \"" << trace
-                         << "\" (" << planned.failure->name << ", " << planned.plan << ")";
-  }
-  std::cout << programs.name << ": " << trace.size() << " calls (" << trace << "), " << runs
-            << " runs, " << failed << " failed\n";
+  const std::vector<faults::PlannedRun> runs = faults::planned_runs(trace, kSystem);
+  std::vector<faults::Outcome> outcomes;
+  for (const faults::PlannedRun& planned : runs)
+    outcomes.push_back(run(programs.with_plan, example, planned.plan));
+  faults::check_runs(example, kSystem, trace, clean, without, runs, outcomes);
 }
 
 INSTANTIATE_TEST_SUITE_P(fault_sweep, FaultSweep, ::testing::ValuesIn(kPrograms),

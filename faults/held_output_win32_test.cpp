@@ -44,9 +44,7 @@ class HeldOutput : public ::testing::TestWithParam<Case> {};
 
 TEST_P(HeldOutput, StopsWithAccessDeniedAndKeepsTheOldOutputs) {
   const Case& c = GetParam();
-  faults::Example example;
-  for (const faults::Example& each : faults::examples(EXAMPLES_FOLDER))
-    if (each.name == c.name) example = each;
+  const faults::Example example = faults::example_of(EXAMPLES_FOLDER, c.name);
   ProgramInput input;
   input.files = example.inputs;
   for (const std::string& name : example.outputs)

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -143,11 +144,51 @@ std::vector<Example> examples(const std::string& folder) {
   return all;
 }
 
+Example example_of(const std::string& examples_folder, const std::string& name) {
+  for (const Example& each : examples(examples_folder))
+    if (each.name == name) return each;
+  throw std::runtime_error("no example of " + name);
+}
+
+void check_runs(const Example& example, System system, const std::string& trace,
+                const Outcome& clean, const std::vector<Outcome>& without,
+                const std::vector<PlannedRun>& runs, const std::vector<Outcome>& outcomes) {
+  static const char* const kSystems[] = {"POSIX", "Windows", "DOS"};
+  std::map<const Failure*, std::map<std::string, std::size_t>> kept;
+  std::size_t failed = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    ::testing::AssertionResult checked =
+        check_run(example, system, *runs[i].failure, trace, runs[i].index, clean, without,
+                  outcomes[i], &kept[runs[i].failure]);
+    if (!checked) ++failed;
+    EXPECT_TRUE(checked) << example.name << ", call " << runs[i].index << " of \"" << trace
+                         << "\" (" << runs[i].failure->name << ", " << runs[i].plan << ")";
+  }
+  std::cout << example.name << " on " << kSystems[static_cast<int>(system)] << ": " << trace.size()
+            << " calls (" << trace << "), " << runs.size() << " runs, " << failed << " failed\n";
+}
+
 std::string old_contents() {
   std::string old;
   while (old.size() < 4096)
     old += "an old line the run must not leave behind\r\n";
   return old;
+}
+
+::testing::AssertionResult runs_as_shipped(const Outcome& shipped, const Outcome& clean,
+                                           const std::string& trace) {
+  if (clean.exit_status != shipped.exit_status || clean.out != shipped.out ||
+      (clean.err_seen && clean.err != shipped.err) || clean.files != shipped.files) {
+    return ::testing::AssertionFailure()
+           << "the copy ran otherwise: status " << clean.exit_status << " for "
+           << shipped.exit_status << ", standard output \"" << clean.out << "\" for \""
+           << shipped.out << "\", standard error \"" << clean.err << "\" for \"" << shipped.err
+           << "\"";
+  }
+  if (trace.empty() || trace.find_first_not_of("orwcxsi") != std::string::npos) {
+    return ::testing::AssertionFailure() << "no trace: \"" << trace << "\"";
+  }
+  return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult check_run(const Example& example, System system, const Failure& failure,

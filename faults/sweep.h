@@ -59,6 +59,9 @@ struct Example {
 // examples folder).
 std::vector<Example> examples(const std::string& examples_folder);
 
+// The example of the program `name`.
+Example example_of(const std::string& examples_folder, const std::string& name);
+
 // The contents each output holds before every run: longer than any output of the examples, so
 // that an output left uncut shows.
 std::string old_contents();
@@ -71,6 +74,11 @@ struct Outcome {
   std::map<std::string, std::string> files;  // the outputs after the run (missing: absent)
   bool err_seen = true;  // false where standard error cannot be caught (DOS's shell)
 };
+
+// Holds when the test copy's traced run without failures (`clean`) ran as the program users get
+// (`shipped`) and its trace is one.
+::testing::AssertionResult runs_as_shipped(const Outcome& shipped, const Outcome& clean,
+                                           const std::string& trace);
 
 // Checks a run with `failure` at call `index` of `trace` against the clean run, and, for a file
 // not found, the runs without each optional input (`without`). `kept` holds,
@@ -88,5 +96,11 @@ struct PlannedRun {
   std::string plan;
 };
 std::vector<PlannedRun> planned_runs(const std::string& trace, System system);
+
+// Checks each of `runs`, which gave `outcomes`, by check_run() as a failure of the test, and
+// writes the sweep's figures: the calls of the trace, the runs, the runs that failed.
+void check_runs(const Example& example, System system, const std::string& trace,
+                const Outcome& clean, const std::vector<Outcome>& without,
+                const std::vector<PlannedRun>& runs, const std::vector<Outcome>& outcomes);
 
 }  // namespace faults

@@ -12,8 +12,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -360,8 +362,16 @@ int run_with_file_limit(const fs::path& folder, const std::string& answers, rlim
     ::_exit(127);
   }
   ::close(to_program[0]);
-  bool sent = ::write(to_program[1], answers.data(), answers.size()) ==
-              static_cast<ssize_t>(answers.size());
+  // A run that stops at its first prompt may end before the answers are written: the write then
+  // fails with EPIPE, SIGPIPE ignored meanwhile, and the answers it never took are no fault.
+  struct sigaction ignore;
+  struct sigaction before;
+  std::memset(&ignore, 0, sizeof ignore);
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &before);
+  const ssize_t n = ::write(to_program[1], answers.data(), answers.size());
+  const bool sent = n == static_cast<ssize_t>(answers.size()) || (n < 0 && errno == EPIPE);
+  ::sigaction(SIGPIPE, &before, nullptr);
   ::close(to_program[1]);
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid || !sent) return -1;

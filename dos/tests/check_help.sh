@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The DOS programs' answers to their arguments, in DOSBox: "/?" and "--help" give the same usage
-# and "--version" the version, each with ERRORLEVEL 0 and every line ended CR LF; the usage names
-# the program by its DOS name, keeps to 80 columns and ends by naming the program's page in the
-# package, DOC\DOSBATCH\NAME.TXT; an argument after "/?" is refused with 64 and nothing on
-# standard output. One start of DOSBox runs them all from a batch file of its own (CALL, as
-# dosbox_run.sh runs a command line, would answer "/?" itself).
+# The DOS programs' answers to their arguments, in DOSBox, run from BIN\ of the package's tree
+# (cmake --install) on drive C: "/?" and "--help" give the same usage and "--version" the version,
+# each with ERRORLEVEL 0 and every line ended CR LF; the usage names the program by its DOS name,
+# keeps to 80 columns and ends by naming the program's page, DOC\DOSBATCH\NAME.TXT, which the
+# package holds at that path; an argument after "/?" is refused with 64 and nothing on standard
+# output. One start of DOSBox runs them all from a batch file of its own (CALL, as dosbox_run.sh
+# runs a command line, would answer "/?" itself).
 #
-#   BIN_DIR=build/dos VERSION=1.0.0 bash dos/tests/check_help.sh
+#   BIN_DIR=build/dos VERSION=1.0.0 [CMAKE=cmake] bash dos/tests/check_help.sh
 set -eu
 : "${BIN_DIR:?BIN_DIR must name the DOS build folder}"
 : "${VERSION:?VERSION must be the version of the programs}"
@@ -14,6 +15,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 programs_file=$here/../../programs
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+"${CMAKE:-cmake}" --install "$BIN_DIR" --prefix "$work" > "$work/install.log" ||
+  { cat "$work/install.log" >&2; exit 1; }
 
 # Each line of `programs`: the name, then the DOS name. Every answer goes to a file of its own,
 # NAME.Q (/?), NAME.H (--help), NAME.V (--version), NAME.X (/? X); a level other than the one
@@ -21,11 +24,10 @@ trap 'rm -rf "$work"' EXIT
 {
   printf '@ECHO OFF\r\n'
   while read -r _ dos; do
-    cp "$BIN_DIR/$dos.EXE" "$work/"
-    printf '%s /? > %s.Q\r\nIF ERRORLEVEL 1 ECHO %s Q>>BAD.TXT\r\n' "$dos" "$dos" "$dos"
-    printf '%s --help > %s.H\r\nIF ERRORLEVEL 1 ECHO %s H>>BAD.TXT\r\n' "$dos" "$dos" "$dos"
-    printf '%s --version > %s.V\r\nIF ERRORLEVEL 1 ECHO %s V>>BAD.TXT\r\n' "$dos" "$dos" "$dos"
-    printf '%s /? X > %s.X\r\n' "$dos" "$dos"
+    printf 'BIN\\%s /? > %s.Q\r\nIF ERRORLEVEL 1 ECHO %s Q>>BAD.TXT\r\n' "$dos" "$dos" "$dos"
+    printf 'BIN\\%s --help > %s.H\r\nIF ERRORLEVEL 1 ECHO %s H>>BAD.TXT\r\n' "$dos" "$dos" "$dos"
+    printf 'BIN\\%s --version > %s.V\r\nIF ERRORLEVEL 1 ECHO %s V>>BAD.TXT\r\n' "$dos" "$dos" "$dos"
+    printf 'BIN\\%s /? X > %s.X\r\n' "$dos" "$dos"
     printf 'IF ERRORLEVEL 65 ECHO %s X>>BAD.TXT\r\n' "$dos"
     printf 'IF NOT ERRORLEVEL 64 ECHO %s X>>BAD.TXT\r\n' "$dos"
   done < "$programs_file"
@@ -49,8 +51,10 @@ while read -r name dos; do
   tr -d '\r' < "$usage" | sed 's/$/\r/' > "$work/crlf"
   cmp -s "$work/crlf" "$usage" || fail "$dos" "a line of the usage not ended CR LF"
   head -n 1 "$usage" | grep -qE "^Usage: ${dos}( |"$'\r'"|\$)" || fail "$dos" "the usage does not begin \"Usage: $dos\""
-  [ "$(tail -n 1 "$usage")" = "See DOC\\DOSBATCH\\$dos.TXT."$'\r' ] \
+  page="DOC\\DOSBATCH\\$dos.TXT"
+  [ "$(tail -n 1 "$usage")" = "See $page."$'\r' ] \
     || fail "$dos" "the usage ends $(tail -n 1 "$usage" | od -An -c | tr -s ' \n' ' ')"
+  [ -f "$work/${page//\\//}" ] || fail "$dos" "the package has no $page"
   tr -d '\r' < "$usage" | awk 'length > 80 { exit 1 }' || fail "$dos" "a line of the usage is over 80 columns"
   printf '%s %s\r\n' "$name" "$VERSION" | cmp -s - "$work/$dos.V" \
     || fail "$dos" "--version wrote $(od -An -c "$work/$dos.V" | tr -s ' \n' ' ')"
