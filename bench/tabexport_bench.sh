@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times tabexport on a large generated result dump against what reading and copying the same
 # bytes costs: one `wc -l` over DISPATCH.IN plus a `cp` of the EXPORT.OUT that tabexport wrote.
-# For 1 and for 1,000 tables, with CR LF and with LF line ends, hyperfine runs each RUNS times
+# For 1, 1,000 and 100,000 tables, with CR LF and with LF line ends, hyperfine runs each RUNS times
 # after one warm-up run; prints the mean times, the ratio tabexport / (wc -l + cp), and
 # tabexport's peak memory (the maximum resident set size of one run under /usr/bin/time -v).
 # Not a test: it only prints figures.
@@ -22,12 +22,12 @@ enter_scratch
 # Four columns per table; each row is about 80 bytes; the blocks stand in the order of TABLES.IN.
 generate() {
   local tables=$1 ends=$2
-  : > TABLES.IN
-  : > DESCRIBE.IN
-  for ((t = 0; t < tables; t++)); do
-    echo "T$t" >> TABLES.IN
-    printf 'T%d\nNAME VARCHAR 30\nHIRED DATE\nSAL NUMBER\nREMARK VARCHAR 200\n#\n' "$t" >> DESCRIBE.IN
-  done
+  awk -v tables="$tables" 'BEGIN {
+    for (t = 0; t < tables; t++) {
+      printf "T%d\n", t > "TABLES.IN"
+      printf "T%d\nNAME VARCHAR 30\nHIRED DATE\nSAL NUMBER\nREMARK VARCHAR 200\n#\n", t > "DESCRIBE.IN"
+    }
+  }'
   awk -v tables="$tables" -v rows=$((size_mb * 1000000 / 80 / tables)) \
     -v crlf="$([ "$ends" = crlf ] && echo 1 || echo 0)" 'BEGIN {
     e = crlf ? "\r\n" : "\n"
@@ -45,7 +45,7 @@ generate() {
 
 printf '%-7s %-5s %10s %10s %9s %9s %7s %10s\n' tables ends dump_MB export_MB \
   tabexport wc_l+cp ratio peak_KB
-for tables in 1 1000; do
+for tables in 1 1000 100000; do
   for ends in crlf lf; do
     generate "$tables" "$ends"
     /usr/bin/time -v -o time.txt "$program"

@@ -18,6 +18,7 @@ struct MemorySizes {
   std::size_t describe_read;   // tabexport: DESCRIBE.IN's reads
   std::size_t dispatch_read;   // tabexport: DISPATCH.IN's reads
   std::size_t field_buffer;    // tabexport: the field lines gathered before EXPORT.OUT's writer
+  std::size_t name_window;     // tabexport: the names of TABLES.IN read ahead, with what is found
 };
 
 inline constexpr MemorySizes kLargeMemory{
@@ -30,6 +31,9 @@ inline constexpr MemorySizes kLargeMemory{
     .describe_read = std::size_t{1} << 16,
     .dispatch_read = std::size_t{1} << 16,
     .field_buffer = std::size_t{1} << 18,
+    // 100,000 names of up to 18 bytes in one window, so one scan of each input: 40 bytes a name
+    // and its bytes, 4 a repeat, a hash table of a seventh of it.
+    .name_window = std::size_t{7} << 20,
 };
 
 // The stack of a DOS program, and of the one whose deepest calls need more: tabexport's main loop
@@ -50,6 +54,8 @@ inline constexpr MemorySizes kSmallMemory{
     .describe_read = 2048,
     .dispatch_read = 2048,
     .field_buffer = 4096,
+    // 60 or so names a window, the rest of the heap being the blocks and buffers above.
+    .name_window = 4096,
 };
 
 inline constexpr MemorySizes kSizes = SMALL_MEMORY ? kSmallMemory : kLargeMemory;

@@ -1,10 +1,10 @@
 // Any three input files give the two output files, or a stop for a description with too many
 // columns or a missing DESCRIBE.IN; never a crash. The run, with its own blocks and with tiny
-// ones, gives exactly what the reference run (every description searched for from the start of
-// DESCRIBE.IN, each export read from DISPATCH.IN in two passes) gives: the same outputs,
-// warnings, exit status and stop. The fuzz bytes are
-// TABLES.IN, DESCRIBE.IN and DISPATCH.IN, split at the first two 0xFF bytes; with fewer of them
-// DISPATCH.IN (or DESCRIBE.IN too) is missing.
+// ones, and with windows of names of every size, gives exactly what the reference run (every
+// description searched for from the start of DESCRIBE.IN, each export read from DISPATCH.IN in two
+// passes) gives: the same outputs, warnings, exit status and stop. The fuzz bytes are TABLES.IN,
+// DESCRIBE.IN and DISPATCH.IN, split at the first two 0xFF bytes; with fewer of them DISPATCH.IN
+// (or DESCRIBE.IN too) is missing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -56,7 +56,7 @@ Outcome run(common::testing::MemoryFiles files, std::optional<tabexport::BlockSi
   Outcome outcome;
   try {
     tabexport::Warning warn = [&](std::string_view line) { outcome.warnings.emplace_back(line); };
-    outcome.status = sizes ? tabexport::MainLoop(files, warn, *sizes).run()
+    outcome.status = sizes ? tabexport::main_loop(files, warn, *sizes)
                            : tabexport::testing::reference_run(files, warn);
   } catch (const common::Stop& stop) {
     bool expected =
@@ -86,9 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Outcome program = run(files, tabexport::BlockSizes{});
   if (!(program == run(files, std::nullopt))) std::abort();
-  // Blocks of a byte or a few put every line and word across block edges.
+  // Blocks of a byte or a few put every line and word across block edges; windows of one name,
+  // two and a few (as many as 160 bytes hold) put the names across the edges of the windows.
   for (tabexport::BlockSizes sizes :
-       {tabexport::BlockSizes{1, 1, 1}, tabexport::BlockSizes{7, 7, 5}}) {
+       {tabexport::BlockSizes{1, 1, 1, common::kSizes.name_window, 1},
+        tabexport::BlockSizes{7, 7, 5, common::kSizes.name_window, 2},
+        tabexport::BlockSizes{7, 7, 5, 160, SIZE_MAX}, tabexport::BlockSizes{.window_names = 3}}) {
     if (!(program == run(files, sizes))) std::abort();
   }
   if (program.stop.empty() &&

@@ -12,15 +12,17 @@ namespace tabexport {
 // One function, longer than a screen: the pass over the file keeps the word under way across the
 // reads, and each way the pass ends (the end, a Ctrl-Z, a word too long, a failure) is where it
 // happens in the loop.
-DescriptionIndex::DescriptionIndex(common::Source& describe, const NameSet& names,
+DescriptionIndex::DescriptionIndex(common::Source& describe, NameWindow& window,
                                    std::size_t read_size)
-    : names_(names), found_(names.size(), kUnfound), wanted_(names.size()) {
+    : window_(window) {
   std::size_t unfound = 0;
-  for (NameSet::Id id = 0; id < names.size(); ++id) {
-    if (!is_plain_identifier(names[id])) continue;  // never looked for
-    wanted_[id] = true;
+  for (NameWindow::Id id = 0; id < window.size(); ++id) {
+    if (!is_plain_identifier(window[id])) {
+      window.record(id).columns_at = NameRecord::kNotLookedFor;
+      continue;
+    }
     ++unfound;
-    longest_ = std::max(longest_, names[id].size());
+    longest_ = std::max(longest_, window[id].size());
   }
   common::TextBlocks blocks(describe, read_size);
   const char* const block = blocks.data();
@@ -60,8 +62,10 @@ DescriptionIndex::DescriptionIndex(common::Source& describe, const NameSet& name
 }
 
 std::optional<std::uint64_t> DescriptionIndex::find(std::string_view name) const {
-  NameSet::Id id = names_.find(name);
-  if (id != NameSet::kNone && found_[id] != kUnfound) return found_[id];
+  NameWindow::Id id = window_.find(name);
+  if (id != NameWindow::kNone && window_.record(id).described()) {
+    return window_.record(id).columns_at;
+  }
   if (too_long_) throw word_too_long(kDescribeFile, *too_long_);
   if (failure_) std::rethrow_exception(failure_);
   return std::nullopt;
@@ -69,9 +73,9 @@ std::optional<std::uint64_t> DescriptionIndex::find(std::string_view name) const
 
 bool DescriptionIndex::word_done(const std::string& word, std::size_t length) {
   if (length > longest_) return false;
-  NameSet::Id id = names_.find(word);
-  if (id == NameSet::kNone || !wanted_[id] || found_[id] != kUnfound) return false;
-  found_[id] = last_char_end_;
+  NameWindow::Id id = window_.find(word);
+  if (id == NameWindow::kNone || window_.record(id).columns_at != NameRecord::kNone) return false;
+  window_.record(id).columns_at = last_char_end_;
   return true;
 }
 

@@ -1,5 +1,5 @@
 // The description index of DESCRIBE.IN: one pass over the file finds where the first word equal
-// to each name still to come in TABLES.IN ends, so that each table's columns are read from there.
+// to each name of a window of TABLES.IN ends, so that each table's columns are read from there.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,6 @@
 #include <exception>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "common/stream.h"
 #include "tabexport/table_names.h"
@@ -20,9 +19,9 @@ namespace tabexport {
 // longer than MAX_WORD_BYTES, or at a failure to read.
 class DescriptionIndex {
  public:
-  // Reads `describe` from its start for the plain identifiers among `names`, in reads of
-  // `read_size` bytes.
-  DescriptionIndex(common::Source& describe, const NameSet& names, std::size_t read_size);
+  // Reads `describe` from its start for the plain identifiers among the names of `window`, in
+  // reads of `read_size` bytes, and keeps what it finds in their records.
+  DescriptionIndex(common::Source& describe, NameWindow& window, std::size_t read_size);
 
   // Where the columns of `name`, a plain identifier, begin: the offset after its word, or nothing
   // when DESCRIBE.IN has no word equal to it. A search that would have stopped on its way is that
@@ -30,14 +29,10 @@ class DescriptionIndex {
   std::optional<std::uint64_t> find(std::string_view name) const;
 
  private:
-  static constexpr std::uint64_t kUnfound = UINT64_MAX;
-
   // A word has ended; true when it is the first equal to a name.
   bool word_done(const std::string& word, std::size_t length);
 
-  const NameSet& names_;
-  std::vector<std::uint64_t> found_;  // by number; kUnfound until found, and for other names
-  std::vector<bool> wanted_;          // by number: the plain identifiers
+  NameWindow& window_;
   std::size_t longest_ = 0;
   std::uint64_t last_char_end_ = 0;      // the offset after the last word character
   std::optional<std::string> too_long_;  // the first characters of the word that stops the pass

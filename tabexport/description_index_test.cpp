@@ -26,7 +26,11 @@ TEST(Descriptions, FirstEqualWordWhereverItStands) {
     std::string describe;
     std::string dispatch_out;
   };
+  const std::string long_name(100, 'N');  // longer than a message shows
   const Case cases[] = {
+      {"a name longer than a message shows, beside a short one", "A " + long_name,
+       "A X NUMBER # " + long_name + " Y DATE # " + long_name + "X Z DATE #",
+       "SELECT (NUM) X FROM A;\nSELECT (CHAR) Y FROM " + long_name + ";\n"},
       {"a name first met as a column name", "A B", "A B NUMBER # B C DATE #",
        "SELECT (NUM) B FROM A;\nSELECT (NUM) NUMBER, (NUM) B, (NUM) DATE FROM B;\n"},
       {"a name first met as a type word", "B A", "A X B Y DATE # B C DATE #",

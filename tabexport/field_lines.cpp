@@ -2,21 +2,55 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstring>
 
 #include "common/stop.h"
 
 namespace tabexport {
 
-std::string field_line_head(const TableDescription& table, std::size_t column) {
-  std::string head = table.column_names[column];
+namespace {
+
+// What a head holds besides the column's name at most: "(32767)" and a blank and a quote.
+constexpr std::size_t kLongestHeadRest = 9;
+
+void append_head(std::string& text, const TableDescription& table, std::size_t column) {
+  text += table.column_names[column];
   if (table.column_lengths[column] > kShownLengthAbove) {
-    head += '(';
-    head += std::to_string(table.column_lengths[column]);
-    head += ')';
+    char digits[8];
+    auto [end, error] = std::to_chars(digits, digits + sizeof digits, table.column_lengths[column]);
+    text += '(';
+    text.append(digits, end);
+    text += ')';
   }
-  head += " \"";
+  text += " \"";
+}
+
+}  // namespace
+
+std::string field_line_head(const TableDescription& table, std::size_t column) {
+  std::string head;
+  append_head(head, table, column);
   return head;
+}
+
+void FieldHeads::build(const TableDescription& table) {
+  const auto columns = static_cast<std::size_t>(table.column_count);
+  // The room is taken at once, which a small heap can give where it could not give what
+  // growing step by step takes.
+  std::size_t room = kSpare;
+  for (std::size_t column = 0; column < columns; ++column)
+    room += table.column_names[column].size() + kLongestHeadRest;
+  bytes_.clear();
+  bytes_.reserve(room);
+  all_short_ = true;
+  for (std::size_t column = 0; column < columns; ++column) {
+    starts_[column] = bytes_.size();
+    append_head(bytes_, table, column);
+    all_short_ = all_short_ && bytes_.size() - starts_[column] <= kSpare;
+  }
+  starts_[columns] = bytes_.size();
+  bytes_.append(kSpare, '\0');
 }
 
 FieldOutput::FieldOutput(common::TextWriter& export_out, std::size_t buffer_size)
@@ -55,18 +89,9 @@ void FieldOutput::flush_finished() noexcept {
   }
 }
 
-FieldLines::FieldLines(const TableDescription& table, std::int64_t line_count, FieldOutput& out)
-    : table_(table), remaining_(line_count), out_(out) {
-  for (std::size_t column = 0; column < static_cast<std::size_t>(table.column_count); ++column) {
-    Head& head = heads_[column];
-    head.text = field_line_head(table, column);
-    if (head.is_short()) {
-      std::memcpy(head.bytes.data(), head.text.data(), head.text.size());
-    } else {
-      short_heads_ = false;
-    }
-  }
-}
+FieldLines::FieldLines(const TableDescription& table, const FieldHeads& heads,
+                       std::int64_t line_count, FieldOutput& out)
+    : table_(table), heads_(heads), remaining_(line_count), out_(out) {}
 
 std::size_t FieldLines::value_size(const char* text, std::size_t size) {
   static_assert(kNullValue.size() == 6);
@@ -82,23 +107,24 @@ std::size_t FieldLines::value_size(const char* text, std::size_t size) {
 }
 
 template <bool kShort>
-char* FieldLines::put_field_line(char* out, const Head& head, const char* value, std::size_t size) {
+char* FieldLines::put_field_line(char* out, const char* head, std::size_t head_size,
+                                 const char* value, std::size_t size) {
   if constexpr (kShort) {
-    std::memcpy(out, head.bytes.data(), kSpare);
-    std::memcpy(out + head.text.size(), value, kSpare);
+    std::memcpy(out, head, kSpare);
+    std::memcpy(out + head_size, value, kSpare);
   } else {
-    std::memcpy(out, head.text.data(), head.text.size());
-    std::memcpy(out + head.text.size(), value, size);
+    std::memcpy(out, head, head_size);
+    std::memcpy(out + head_size, value, size);
   }
-  out += head.text.size() + size;
+  out += head_size + size;
   std::memcpy(out, kFieldLineTail.data(), kFieldLineTail.size());
   return out + kFieldLineTail.size();
 }
 
 bool FieldLines::whole(const char* text, std::size_t size, std::uint64_t, std::uint64_t) {
   size = value_size(text, size);
-  const Head& head = heads_[column_];
-  std::size_t line_size = head.text.size() + size + kFieldLineTail.size();
+  const std::size_t head_size = heads_.size(column_);
+  std::size_t line_size = head_size + size + kFieldLineTail.size();
   if (line_size > out_.room()) {
     out_.flush();
     if (line_size > out_.room()) {
@@ -108,10 +134,10 @@ bool FieldLines::whole(const char* text, std::size_t size, std::uint64_t, std::u
     }
   }
   char* at = out_.at();
-  if (head.is_short() && size <= kSpare) {
-    put_field_line<true>(at, head, text, size);
+  if (head_size <= kSpare && size <= kSpare) {
+    put_field_line<true>(at, heads_.data(column_), head_size, text, size);
   } else {
-    put_field_line<false>(at, head, text, size);
+    put_field_line<false>(at, heads_.data(column_), head_size, text, size);
   }
   out_.added(line_size);
   return line_done();
@@ -120,7 +146,7 @@ bool FieldLines::whole(const char* text, std::size_t size, std::uint64_t, std::u
 // One function, longer than a screen: this loop takes most of the lines of a large dump, and its
 // state (the LF bits, the column, the lines left) stays in registers only while it is one loop.
 const char* FieldLines::whole_run(const DumpReader& dump, const char* p, const char* stray_cr) {
-  if (!short_heads_) return p;
+  if (!heads_.all_short()) return p;
   const char* const data = dump.data();
   const std::uint64_t* const lf_bits = dump.lf_bits();
   const std::size_t words = (dump.size() + 63) / 64;
@@ -144,11 +170,11 @@ const char* FieldLines::whole_run(const DumpReader& dump, const char* p, const c
     auto size = static_cast<std::size_t>(text_end - p);
     if (size > kSpare) break;
     size = value_size(p, size);
-    const Head& head = heads_[column];
-    if (head.text.size() + size + kFieldLineTail.size() > static_cast<std::size_t>(out_end - out)) {
+    const std::size_t head_size = heads_.size(column);
+    if (head_size + size + kFieldLineTail.size() > static_cast<std::size_t>(out_end - out)) {
       break;
     }
-    out = put_field_line<true>(out, head, p, size);
+    out = put_field_line<true>(out, heads_.data(column), head_size, p, size);
     bits &= bits - 1;
     p = lf + 1;
     if (++column == columns) column = 0;
@@ -189,7 +215,7 @@ bool FieldLines::end(std::uint64_t, std::uint64_t) {
 
 void FieldLines::begin_field() {
   if (begun_) return;
-  out_.put(heads_[column_].text);
+  out_.put(heads_[column_]);
   begun_ = true;
 }
 

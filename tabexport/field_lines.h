@@ -21,6 +21,24 @@ namespace tabexport {
 std::string field_line_head(const TableDescription& table, std::size_t column);
 inline constexpr std::string_view kFieldLineTail = "\"\r\n";
 
+// The field line heads of a table's columns, one after another in one buffer whose room is kept
+// from one table to the next, with kSpare bytes to spare after the last.
+class FieldHeads {
+ public:
+  void build(const TableDescription& table);
+  // The head of `column`, kSpare bytes or more readable from its start.
+  const char* data(std::size_t column) const { return bytes_.data() + starts_[column]; }
+  std::size_t size(std::size_t column) const { return starts_[column + 1] - starts_[column]; }
+  std::string_view operator[](std::size_t column) const { return {data(column), size(column)}; }
+  // Every head is at most kSpare bytes long.
+  bool all_short() const { return all_short_; }
+
+ private:
+  std::string bytes_;
+  std::array<std::size_t, MAX_COLUMNS + 1> starts_{};
+  bool all_short_ = true;
+};
+
 // EXPORT.OUT's field lines, gathered in a large buffer and handed to its writer in bulk.
 class FieldOutput {
  public:
@@ -53,7 +71,9 @@ class FieldOutput {
 // visitor of walk_lines().
 class FieldLines {
  public:
-  FieldLines(const TableDescription& table, std::int64_t line_count, FieldOutput& out);
+  // `heads` are those of `table`.
+  FieldLines(const TableDescription& table, const FieldHeads& heads, std::int64_t line_count,
+             FieldOutput& out);
 
   // `text` has kSpare bytes to spare after it.
   bool whole(const char* text, std::size_t size, std::uint64_t, std::uint64_t);
@@ -66,30 +86,23 @@ class FieldLines {
   bool end(std::uint64_t, std::uint64_t);
 
  private:
-  // A column's field_line_head(), and a copy of it in kSpare bytes when it fits there.
-  struct Head {
-    std::string text;
-    std::array<char, kSpare> bytes{};
-    bool is_short() const { return text.size() <= kSpare; }
-  };
-
   // The size of the value of the `size` bytes at `text`, which has 8 bytes or more to spare after
   // it: 0 for "<NULL>", whose six bytes are compared at once.
   static std::size_t value_size(const char* text, std::size_t size);
-  // Puts the field line of `head` and the value at `out`, which has room for it, and gives its
-  // end. With kShort (the head and the value at most kSpare bytes), each goes in a fixed-size copy
-  // that the compiler does without a call, over bytes that the block and the buffer have to
-  // spare.
+  // Puts the field line of the head of `head_size` bytes at `head` and the value at `out`, which
+  // has room for it, and gives its end. With kShort (the head and the value at most kSpare bytes),
+  // each goes in a fixed-size copy that the compiler does without a call, over bytes that the
+  // heads, the block and the buffer have to spare.
   template <bool kShort>
-  static char* put_field_line(char* out, const Head& head, const char* value, std::size_t size);
+  static char* put_field_line(char* out, const char* head, std::size_t head_size,
+                              const char* value, std::size_t size);
   void begin_field();
   bool line_done();
 
   const TableDescription& table_;
+  const FieldHeads& heads_;
   std::int64_t remaining_;
   FieldOutput& out_;
-  std::array<Head, MAX_COLUMNS> heads_;
-  bool short_heads_ = true;  // every head fits in kSpare bytes
   std::size_t column_ = 0;
   bool begun_ = false;
   std::string held_;

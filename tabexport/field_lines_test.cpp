@@ -63,7 +63,7 @@ TEST(FieldLines, HeadOfTheLine) {
   for (const Case& c : cases) {
     tabexport::TableDescription table;
     table.column_count = 1;
-    table.column_names[0] = c.name;
+    table.column_names.set(0, c.name);
     table.column_lengths[0] = c.length;
     EXPECT_EQ(tabexport::field_line_head(table, 0), c.head) << c.name;
   }

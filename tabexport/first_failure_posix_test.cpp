@@ -74,7 +74,7 @@ Outcome run(RunFiles& files) {
   int ends[2];
   EXPECT_EQ(::pipe(ends), 0);
   try {
-    outcome.status = tabexport::run(files, [](std::string_view) {});
+    outcome.status = tabexport::main_loop(files, [](std::string_view) {});
   } catch (...) {
     outcome.status = common::report_clear_stop("tabexport", files.output_failure(), ends[1]);
   }

@@ -7,10 +7,12 @@
 
 namespace tabexport {
 
-HeadingScan::HeadingScan(const NameSet& names, std::vector<BlockRecord>& blocks)
-    : names_(names), blocks_(blocks), unfound_(names.size()) {
-  for (NameSet::Id id = 0; id < names.size(); ++id) {
-    std::string_view name = names[id];
+HeadingScan::HeadingScan(NameWindow& window) : window_(window) {
+  for (NameWindow::Id id = 0; id < window.size(); ++id) {
+    window.record(id).block_at = NameRecord::kNone;
+    if (!window.record(id).described()) continue;  // never exported
+    ++unfound_;
+    std::string_view name = window[id];
     shortest_ = std::min(shortest_, name.size());
     longest_ = std::max(longest_, name.size());
     first_chars_[static_cast<unsigned char>(name.front())] = true;
@@ -42,33 +44,35 @@ bool HeadingScan::line_done(const char* text, std::uint64_t length, unsigned fir
     if (unfound_ == 0) return false;
   }
   if (length >= shortest_ && length <= longest_ && first_chars_[first]) {
-    NameSet::Id id = names_.find(std::string_view(text, static_cast<std::size_t>(length)));
+    NameWindow::Id id = window_.find(std::string_view(text, static_cast<std::size_t>(length)));
     // Only the first heading line of a name is its heading.
-    if (id != NameSet::kNone && !blocks_[id].found()) {
-      blocks_[id].data_offset = next;
-      blocks_[id].line_count = static_cast<std::int64_t>(line_);
-      open_.push_back(id);
-      --unfound_;
+    if (id != NameWindow::kNone) {
+      NameRecord& record = window_.record(id);
+      if (record.described() && !record.has_block()) {
+        record.block_at = next;
+        record.line_count = static_cast<std::int64_t>(line_);
+        record.block_end = open_;
+        open_ = id;
+        --unfound_;
+      }
     }
   }
   return true;
 }
 
 void HeadingScan::end_open_blocks(std::uint64_t end_line, std::uint64_t end_offset) {
-  for (NameSet::Id id : open_) {
-    BlockRecord& record = blocks_[id];
+  while (open_ != NameWindow::kNone) {
+    NameRecord& record = window_.record(open_);
+    open_ = static_cast<NameWindow::Id>(record.block_end);
     record.line_count = static_cast<std::int64_t>(end_line) - record.line_count - 1;
-    record.data_end = end_offset;
+    record.block_end = end_offset;
   }
-  open_.clear();
 }
 
-std::vector<BlockRecord> index_blocks(DumpReader& dump, const NameSet& names) {
-  std::vector<BlockRecord> blocks(names.size());
-  HeadingScan scan(names, blocks);
+void index_blocks(DumpReader& dump, NameWindow& window) {
+  HeadingScan scan(window);
   walk_lines(dump, scan);
   scan.finish(dump.end_offset());
-  return blocks;
 }
 
 }  // namespace tabexport

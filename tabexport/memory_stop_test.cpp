@@ -26,4 +26,20 @@ TEST(OutOfMemory, TheStopKeepsTheLinesFinishedBeforeIt) {
   EXPECT_TRUE(first_line_kept);
 }
 
+TEST(OutOfMemory, NamesBeyondTheirSlotsStopBeforeTheirLine) {
+  // Names longer than their slots take memory of their own, table after table, in windows of
+  // names read ahead: a failure to get it stops the run with every line before it whole.
+  const std::string table(40, 'T');
+  const std::string column(30, 'C');
+  ProgramInput input;
+  input.files = {{"TABLES.IN", "A " + table + " A " + table},
+                 {"DESCRIBE.IN", "A X NUMBER # " + table + " " + column + " VARCHAR 70 " +
+                                     column + "2 NUMBER #"},
+                 {"DISPATCH.IN", table + "\r\nv\r\n1\r\n#\r\nA\r\n2\r\n"}};
+  EXPECT_GT(common::testing::expect_out_of_memory_stops(TABEXPORT_FAILING_MEMORY_PATH, input, 1,
+                                                        "",
+                                                        "tabexport: not enough memory (error 8)\n"),
+            0);
+}
+
 }  // namespace

@@ -13,11 +13,12 @@ ResultExport::ResultExport(Files& files, TableNames& names, common::TextWriter& 
       out_(export_out, sizes.field_buffer) {}
 
 void ResultExport::export_results(const TableDescription& table) {
-  if (!distinct_) build_index(table.table_name);
-  const BlockRecord* block = nullptr;
-  if (NameSet::Id id = distinct_->find(table.table_name);
-      id != NameSet::kNone && id < blocks_.size() && blocks_[id].found()) {
-    block = &blocks_[id];
+  if (indexed_window_ != names_.window_number()) build_index();
+  const NameRecord* block = nullptr;
+  if (dump_) {
+    const NameWindow& window = names_.window();
+    const NameRecord& record = window.record(window.find(table.table_name));
+    if (record.has_block()) block = &record;
   }
   std::int64_t line_count = block ? block->line_count : 0;
   // Without columns there are no rows (and no field lines).
@@ -26,8 +27,9 @@ void ResultExport::export_results(const TableDescription& table) {
   export_out_.put_int(row_count).put(')').end_line();
   if (row_count <= 0) return;
 
-  dump_->start_at(block->data_offset, block->data_end);
-  FieldLines lines(table, line_count, out_);
+  dump_->start_at(block->block_at, block->block_end);
+  heads_.build(table);
+  FieldLines lines(table, heads_, line_count, out_);
   try {
     walk_lines(*dump_, lines);
     out_.flush();
@@ -41,12 +43,16 @@ void ResultExport::close() {
   if (dispatch_in_) dispatch_in_->close();
 }
 
-void ResultExport::build_index(std::string_view current) {
-  distinct_ = &names_.read_ahead(current);
-  dispatch_in_ = open_dispatch(files_);
-  if (!dispatch_in_) return;
-  dump_ = std::make_unique<DumpReader>(*dispatch_in_, read_size_);
-  blocks_ = index_blocks(*dump_, *distinct_);
+void ResultExport::build_index() {
+  indexed_window_ = names_.window_number();
+  if (!opened_) {
+    opened_ = true;
+    dispatch_in_ = open_dispatch(files_);
+    if (dispatch_in_) dump_ = std::make_unique<DumpReader>(*dispatch_in_, read_size_);
+  }
+  if (!dump_) return;
+  dump_->start_at(0);
+  index_blocks(*dump_, names_.window());
 }
 
 }  // namespace tabexport

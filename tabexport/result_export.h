@@ -1,10 +1,10 @@
 // Each described table's share of EXPORT.OUT: its header line, and the field lines of its block
-// of DISPATCH.IN, which is read once for the whole run.
+// of DISPATCH.IN, which is read once for each window of names.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "common/stream.h"
 #include "common/text_writer.h"
@@ -16,9 +16,10 @@
 
 namespace tabexport {
 
-// At the first table that needs it, one pass over the dump finds the block of every name still to
-// come in TABLES.IN; each table's field lines are then read from its block's place. A missing
-// DISPATCH.IN reads as an empty one.
+// At the first table of a window of names that needs it, one pass over the dump finds the block of
+// every name of the window; each table's field lines are then read from its block's place. A
+// missing DISPATCH.IN reads as an empty one. DISPATCH.IN is opened for the first table that needs
+// it and stays open to the end of the run.
 class ResultExport {
  public:
   ResultExport(Files& files, TableNames& names, common::TextWriter& export_out,
@@ -30,17 +31,18 @@ class ResultExport {
   void close();
 
  private:
-  void build_index(std::string_view current);
+  void build_index();
 
   Files& files_;
   TableNames& names_;
   common::TextWriter& export_out_;
   std::size_t read_size_;
-  const NameSet* distinct_ = nullptr;  // set once the index is built
-  std::vector<BlockRecord> blocks_;
+  bool opened_ = false;
+  std::uint64_t indexed_window_ = 0;  // the window whose blocks the records hold, 0 for none
   std::unique_ptr<common::Source> dispatch_in_;
   std::unique_ptr<DumpReader> dump_;
   FieldOutput out_;
+  FieldHeads heads_;
 };
 
 }  // namespace tabexport

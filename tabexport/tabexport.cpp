@@ -1,8 +1,8 @@
 #include "tabexport/tabexport.h"
 
+#include <cstring>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "common/message.h"
 #include "tabexport/description_index.h"
@@ -19,25 +19,21 @@ constexpr std::size_t kColumnsReadSize = 4096;
 
 }  // namespace
 
-int run(Files& files, const Warning& warn) {
-  return MainLoop(files, warn).run();
-}
-
 int run(Files& files) {
-  return run(files, [](std::string_view line) { common::warn(kProgramName, {}, line); });
+  return main_loop(files, [](std::string_view line) { common::warn(kProgramName, {}, line); });
 }
 
 // A screen long: the steps of a table's turn in their order, which is the order of the reads and
 // writes that a stop may cut.
-int MainLoop::run() {
-  std::unique_ptr<common::Source> tables_in = files_.open_input(kTablesFile);
-  std::unique_ptr<common::Sink> dispatch_sink = files_.create_output(kDispatchOutFile);
-  std::unique_ptr<common::Sink> export_sink = files_.create_output(kExportFile);
+int main_loop(Files& files, const Warning& warn, const BlockSizes& sizes) {
+  std::unique_ptr<common::Source> tables_in = files.open_input(kTablesFile);
+  std::unique_ptr<common::Sink> dispatch_sink = files.create_output(kDispatchOutFile);
+  std::unique_ptr<common::Sink> export_sink = files.create_output(kExportFile);
   common::TextWriter dispatch_out(*dispatch_sink);
   common::TextWriter export_out(*export_sink);
   common::WordReader tables(*tables_in);
-  TableNames names(tables);
-  ResultExport results(files_, names, export_out, sizes_);
+  TableNames names(tables, sizes.name_window, sizes.window_names);
+  ResultExport results(files, names, export_out, sizes);
 
   int status = kExitNormal;
   TableDescription table;
@@ -45,18 +41,20 @@ int MainLoop::run() {
   while (names.next(table.table_name)) {
     // A table with a name that is no plain identifier is skipped, described or not.
     auto skip_table = [&](std::string_view unsafe) {
-      warn_(skip_warning(table.table_name, unsafe));
+      warn(skip_warning(table.table_name, unsafe));
       dispatch_out.put(kNotFound).end_line();
       status = kExitTableSkipped;
     };
-    std::unique_ptr<common::Source> describe_in = files_.open_input(kDescribeFile);
+    std::unique_ptr<common::Source> describe_in = files.open_input(kDescribeFile);
     if (!is_plain_identifier(table.table_name)) {
       skip_table(table.table_name);
       describe_in->close();
       continue;
     }
-    if (!index) {
-      index.emplace(*describe_in, names.read_ahead(table.table_name), sizes_.describe_read);
+    if (!names.in_window()) {
+      index.reset();
+      names.read_ahead(table.table_name);
+      index.emplace(*describe_in, names.window(), sizes.describe_read);
     }
     if (std::optional<std::uint64_t> columns = index->find(table.table_name)) {
       describe_in->seek(*columns);
@@ -81,10 +79,22 @@ int MainLoop::run() {
   return status;
 }
 
+void ColumnNames::set(std::size_t column, std::string_view name) {
+  Slot& slot = slots_[column];
+  slot.size = static_cast<std::uint32_t>(name.size());
+  if (name.size() <= MAX_COLUMN_NAME) {
+    std::memcpy(slot.bytes.data(), name.data(), name.size());
+  } else {
+    slot.spill_at = static_cast<std::uint32_t>(spill_.size());
+    spill_.append(name);
+  }
+}
+
 void read_columns(common::WordReader& describe, TableDescription& table) {
+  table.column_names.clear_spill();
   std::size_t count = 0;
-  std::string name;
-  std::string type;
+  std::string& name = table.name_read;
+  std::string& type = table.type_read;
   while (read_word(describe, kDescribeFile, name) && name.front() != kEndMark) {
     if (count == MAX_COLUMNS) {
       throw common::Stop(common::kErrorRange, kPlaceTooManyColumns, std::string(kDescribeFile),
@@ -103,8 +113,7 @@ void read_columns(common::WordReader& describe, TableDescription& table) {
     } else {
       table.column_tags[count] = kTagNumber;
     }
-    // The name moves into its slot; the slot's old text is the next word's storage.
-    std::swap(table.column_names[count], name);
+    table.column_names.set(count, name);
     table.column_lengths[count] = length;
     ++count;
   }

@@ -62,16 +62,45 @@ inline constexpr common::Place kPlaceWordTooLong{common::kSegmentProgram, 0x0202
 inline constexpr std::size_t MAX_WORD_BYTES = 65536;
 inline constexpr std::size_t MAX_SHOWN_NAME = 64;
 
-// The description of one table. Names are kept whole (a word is at most MAX_WORD_BYTES long); the
-// strings keep their capacity from one table to the next.
+// The longest column name that a column's slot holds.
+inline constexpr std::size_t MAX_COLUMN_NAME = 24;
+
+// The column names of a description: each in a slot of its own, one that is longer than a slot
+// in the spill text, which keeps its room from one table to the next.
+class ColumnNames {
+ public:
+  std::string_view operator[](std::size_t column) const {
+    const Slot& slot = slots_[column];
+    if (slot.size <= MAX_COLUMN_NAME) return std::string_view(slot.bytes.data(), slot.size);
+    return std::string_view(spill_).substr(slot.spill_at, slot.size);
+  }
+  void set(std::size_t column, std::string_view name);
+  // Forgets the names in the spill text, before a new description is read.
+  void clear_spill() { spill_.clear(); }
+
+ private:
+  struct Slot {
+    std::array<char, MAX_COLUMN_NAME> bytes;
+    std::uint32_t size;
+    std::uint32_t spill_at;  // for a name longer than a slot
+  };
+  std::array<Slot, MAX_COLUMNS> slots_{};
+  std::string spill_;
+};
+
+// The description of one table. A name longer than its slot, or a table name longer than the
+// formats allow, costs memory of its own, kept for the tables after it.
 struct TableDescription {
   std::string table_name;
   std::int16_t column_count = 0;
-  std::array<std::string, MAX_COLUMNS> column_names;
+  ColumnNames column_names;
   // For a VARCHAR column the length that follows the type word, 0 for every other column.
   std::array<std::int16_t, MAX_COLUMNS> column_lengths{};
   // The tag of each column in the SELECT line: kTagChar or kTagNumber.
   std::array<std::string_view, MAX_COLUMNS> column_tags{};
+  // The column name and the type word as read_columns() reads them, kept for the next table.
+  std::string name_read;
+  std::string type_read;
 };
 
 using Files = common::Files;
@@ -79,33 +108,25 @@ using Files = common::Files;
 // Receives one line (without line end) for every table that is skipped for an unsafe name.
 using Warning = std::function<void(std::string_view line)>;
 
-// The whole run: reads TABLES.IN, writes DISPATCH.OUT and EXPORT.OUT. Gives kExitNormal or
-// kExitTableSkipped; failures that end the run are Stops.
-int run(Files& files, const Warning& warn);
-// The program's run: a skipped table's line goes to standard error after "tabexport: ".
-int run(Files& files);
-
 // The sizes of the blocks in which the run reads DESCRIBE.IN and DISPATCH.IN and gathers the field
-// lines. Tests make them small, so that small inputs reach every rule across the edges of the
-// blocks.
+// lines, and of the window of names read ahead of TABLES.IN (its bytes, and at most how many
+// names, for tests). Tests make them small, so that small inputs reach every rule across the
+// edges of the blocks and of the windows.
 struct BlockSizes {
   std::size_t describe_read = common::kSizes.describe_read;
   std::size_t dispatch_read = common::kSizes.dispatch_read;
   std::size_t field_buffer = common::kSizes.field_buffer;
+  std::size_t name_window = common::kSizes.name_window;
+  std::size_t window_names = SIZE_MAX;
 };
 
-// The main loop: one turn per name of TABLES.IN.
-class MainLoop {
- public:
-  MainLoop(Files& files, const Warning& warn, BlockSizes sizes = {})
-      : files_(files), warn_(warn), sizes_(sizes) {}
-  int run();
+// The program's job: reads TABLES.IN, writes DISPATCH.OUT and EXPORT.OUT; a skipped table's line
+// goes to standard error after "tabexport: ". Gives kExitNormal or kExitTableSkipped; failures
+// that end the run are Stops.
+int run(Files& files);
 
- private:
-  Files& files_;
-  const Warning& warn_;
-  BlockSizes sizes_;
-};
+// The main loop, one turn per name of TABLES.IN, with each skipped table's line given to `warn`.
+int main_loop(Files& files, const Warning& warn, const BlockSizes& sizes = {});
 
 // Reads the column entries that follow the heading, up to a word that begins with "#" or the end
 // of the file, into `table` (whose table_name is already set). More than MAX_COLUMNS entries are

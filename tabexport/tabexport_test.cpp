@@ -87,6 +87,13 @@ const SelectCase kSelectCases[] = {
      "A_TABLE_NAME_OF_FORTY_CHARACTERS_ABCDEFG A_COLUMN_NAME_OF_THIRTY_CHARS_ NUMBER #",
      "SELECT (NUM) A_COLUMN_NAME_OF_THIRTY_CHARS_ FROM A_TABLE_NAME_OF_FORTY_CHARACTERS_ABCDEFG;\n",
      "A_TABLE_NAME_OF_FORTY_CHARACTERS_ABCDEFG(1)(0)\n"},
+    {"column names of 24 characters and longer, among short ones, table after table", "U T U",
+     "T COLUMN_NAME_OF_24_CHARS_ NUMBER D DATE COLUMN_NAME_OF_25_CHARS_X NUMBER # "
+     "U E NUMBER C_NAME_OF_THIRTY_CHARACTERS_A DATE F NUMBER #",
+     "SELECT (NUM) E, (CHAR) C_NAME_OF_THIRTY_CHARACTERS_A, (NUM) F FROM U;\n"
+     "SELECT (NUM) COLUMN_NAME_OF_24_CHARS_, (CHAR) D, (NUM) COLUMN_NAME_OF_25_CHARS_X FROM T;\n"
+     "SELECT (NUM) E, (CHAR) C_NAME_OF_THIRTY_CHARACTERS_A, (NUM) F FROM U;\n",
+     "U(3)(0)\nT(3)(0)\nU(3)(0)\n"},
     {"VARCHAR without an integer", "T", "T A VARCHAR B NUMBER #",
      "SELECT (CHAR) A, (NUM) B FROM T;\n", "T(2)(0)\n"},
     {"cut off after a column name", "T", "T A NUMBER B", "SELECT (NUM) A, (NUM) B FROM T;\n",
@@ -150,7 +157,7 @@ TEST(ReadColumns, MoreThanMaxColumnsIsAStopAndKeepsFinishedLines) {
   files.inputs["TABLES.IN"] = "T U";
   files.inputs["DESCRIBE.IN"] = "T A DATE # U" + columns(101) + " #";
   std::optional<common::Stop> stop;
-  ASSERT_TRUE(stops_with([&] { tabexport::run(files, [](std::string_view) {}); },
+  ASSERT_TRUE(stops_with([&] { tabexport::main_loop(files, [](std::string_view) {}); },
                          common::kErrorRange, tabexport::kPlaceTooManyColumns, &stop));
   EXPECT_EQ(stop->file(), "DESCRIBE.IN");
   EXPECT_EQ(stop->detail(), "table \"U\" has more than 100 columns");

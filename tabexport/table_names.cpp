@@ -1,5 +1,7 @@
 #include "tabexport/table_names.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -8,9 +10,33 @@
 
 namespace tabexport {
 
-NameSet::NameSet() : starts_{0}, slots_(16, kNone) {}
+namespace {
 
-std::uint64_t NameSet::hash(std::string_view name) {
+// The slots of a window's first table.
+constexpr std::size_t kFirstTableSize = 16;
+
+}  // namespace
+
+NameWindow::NameWindow(std::size_t pool_bytes) {
+  // The table takes at most a quarter of the pool; every pool holds the table, the first name's
+  // number and its entry. Offsets in the pool are 32-bit.
+  pool_bytes = std::min<std::size_t>(pool_bytes, UINT32_MAX / 2);
+  table_room_ = std::bit_floor(std::max<std::size_t>(pool_bytes / (4 * sizeof(Id)), 2));
+  order_begin_ = table_room_ * sizeof(Id);
+  pool_bytes_ = (std::max(pool_bytes, order_begin_ + sizeof(Id) + sizeof(Entry)) + 7) / 8 * 8;
+  pool_.reset(new std::uint64_t[pool_bytes_ / 8]);
+  clear();
+}
+
+void NameWindow::clear() {
+  table_size_ = std::min(kFirstTableSize, table_room_);
+  std::memset(bytes(), 0xFF, table_size_ * sizeof(Id));
+  order_end_ = order_begin_;
+  size_ = count_ = 0;
+  outside_.clear();
+}
+
+std::uint64_t NameWindow::hash(std::string_view name) {
   // Eight bytes at a time, each step mixed by a multiplication; the last one finishes the mix.
   std::uint64_t h = 0x9E3779B97F4A7C15u ^ name.size();
   const char* p = name.data();
@@ -31,74 +57,122 @@ std::uint64_t NameSet::hash(std::string_view name) {
   return h ^ (h >> 32);
 }
 
-std::size_t NameSet::slot_of(std::string_view name) const {
-  const std::size_t mask = slots_.size() - 1;
+std::size_t NameWindow::slot_of(std::string_view name) const {
+  const std::size_t mask = table_size_ - 1;
   for (std::size_t slot = hash(name) & mask;; slot = (slot + 1) & mask) {
-    Id id = slots_[slot];
+    Id id = load_id(slot * sizeof(Id));
     if (id == kNone || (*this)[id] == name) return slot;
   }
 }
 
-NameSet::Id NameSet::insert(std::string_view name) {
-  std::size_t slot = slot_of(name);
-  if (slots_[slot] != kNone) return slots_[slot];
-  // The numbers end below kNone; a set that large would not fit in memory anyway.
-  if (size() >= kNone - 1) throw std::bad_alloc();
-  auto id = static_cast<Id>(size());
-  arena_.insert(arena_.end(), name.begin(), name.end());
-  starts_.push_back(arena_.size());
-  slots_[slot] = id;
-  if (2 * size() > slots_.size()) grow();
+bool NameWindow::add(std::string_view name) {
+  const std::size_t slot = slot_of(name);
+  Id id = load_id(slot * sizeof(Id));
+  const std::size_t room = pool_bytes_ - size_ * sizeof(Entry) - order_end_;
+  if (id != kNone) {
+    if (room < sizeof(Id)) return false;
+    store_id(order_end_, id);
+    order_end_ += sizeof(Id);
+    ++count_;
+    return true;
+  }
+  const std::size_t need = sizeof(Id) + sizeof(Entry) + name.size();
+  if (count_ > 0 && (need > room || 2 * (size_ + 1) > table_room_)) return false;
+  id = static_cast<Id>(size_);
+  Entry* added = new (bytes() + entry_at(id)) Entry{};
+  store_id(order_end_, id);
+  order_end_ += sizeof(Id);
+  if (need <= room) {
+    std::memcpy(bytes() + order_end_, name.data(), name.size());
+    added->start = static_cast<std::uint32_t>(order_end_);
+    order_end_ += name.size();
+  } else {
+    outside_.assign(name);
+    added->start = kOutside;
+  }
+  added->size = static_cast<std::uint32_t>(name.size());
+  store_id(slot * sizeof(Id), id);
+  ++size_;
+  ++count_;
+  if (2 * size_ > table_size_) grow_table();
+  return true;
+}
+
+NameWindow::Id NameWindow::find(std::string_view name) const {
+  return load_id(slot_of(name) * sizeof(Id));
+}
+
+std::string_view NameWindow::operator[](Id id) const {
+  const Entry& e = entry(id);
+  if (e.start == kOutside) return outside_;
+  return std::string_view(bytes() + e.start, e.size);
+}
+
+NameWindow::Id NameWindow::take(std::size_t& at) const {
+  Id id = load_id(at);
+  at += sizeof(Id);
+  const Entry& e = entry(id);
+  if (e.start == at) at += e.size;
   return id;
 }
 
-NameSet::Id NameSet::find(std::string_view name) const {
-  return slots_[slot_of(name)];
-}
-
-void NameSet::grow() {
-  std::vector<Id> old = std::exchange(slots_, std::vector<Id>(2 * slots_.size(), kNone));
-  const std::size_t mask = slots_.size() - 1;
-  for (Id id : old) {
-    if (id == kNone) continue;
+void NameWindow::grow_table() {
+  table_size_ *= 2;
+  std::memset(bytes(), 0xFF, table_size_ * sizeof(Id));
+  const std::size_t mask = table_size_ - 1;
+  for (Id id = 0; id < size_; ++id) {
     std::size_t slot = hash((*this)[id]) & mask;
-    while (slots_[slot] != kNone)
+    while (load_id(slot * sizeof(Id)) != kNone)
       slot = (slot + 1) & mask;
-    slots_[slot] = id;
+    store_id(slot * sizeof(Id), id);
   }
-}
-
-void NameSet::shrink_to_fit() {
-  arena_.shrink_to_fit();
-  starts_.shrink_to_fit();
 }
 
 bool TableNames::next(std::string& name) {
-  if (!read_ahead_) return read_word(tables_, kTablesFile, name);
-  if (next_ < ahead_.size()) {
-    name = distinct_[ahead_[next_++]];
+  if (in_window_ && left_ > 0) {
+    --left_;
+    name = window_->operator[](window_->take(at_));
+    return true;
+  }
+  in_window_ = false;
+  if (has_after_) {
+    has_after_ = false;
+    name.swap(after_);
     return true;
   }
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-  name.clear();
-  return false;
+  if (ended_) {
+    name.clear();
+    return false;
+  }
+  return read_word(tables_, kTablesFile, name);
 }
 
-const NameSet& TableNames::read_ahead(std::string_view current) {
-  if (!read_ahead_) {
-    read_ahead_ = true;
-    distinct_.insert(current);
-    try {
-      std::string name;
-      while (read_word(tables_, kTablesFile, name))
-        ahead_.push_back(distinct_.insert(name));
-    } catch (const common::Stop&) {
-      failure_ = std::current_exception();
+void TableNames::read_ahead(std::string_view current) {
+  if (!window_) window_ = std::make_unique<NameWindow>(window_bytes_);
+  window_->clear();
+  window_->add(current);
+  at_ = window_->begin();
+  window_->take(at_);
+  left_ = 0;
+  in_window_ = true;
+  ++windows_;
+  try {
+    while (window_->count() < window_names_) {
+      if (!read_word(tables_, kTablesFile, word_)) {
+        ended_ = true;
+        break;
+      }
+      if (!window_->add(word_)) {
+        after_.swap(word_);
+        has_after_ = true;
+        break;
+      }
+      ++left_;
     }
-    distinct_.shrink_to_fit();
-    ahead_.shrink_to_fit();
+  } catch (const common::Stop&) {
+    failure_ = std::current_exception();
   }
-  return distinct_;
 }
 
 }  // namespace tabexport

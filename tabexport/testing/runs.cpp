@@ -31,7 +31,7 @@ std::string stop_line(const common::Stop& stop) {
 }
 
 MemoryRun run_files(common::testing::MemoryFiles& files, BlockSizes sizes) {
-  return run_with(files, [&](const Warning& warn) { return MainLoop(files, warn, sizes).run(); });
+  return run_with(files, [&](const Warning& warn) { return main_loop(files, warn, sizes); });
 }
 
 MemoryRun run_reference(common::testing::MemoryFiles& files) {
@@ -49,7 +49,8 @@ MemoryRun run_in_memory(const std::string& tables, const std::optional<std::stri
   for (BlockSizes sizes : kTinyBlocks) {
     common::testing::MemoryFiles small_files = files;
     EXPECT_EQ(run_files(small_files, sizes), reference)
-        << "blocks of " << sizes.dispatch_read << " and " << sizes.field_buffer;
+        << "blocks of " << sizes.dispatch_read << " and " << sizes.field_buffer << ", windows of "
+        << sizes.name_window << " bytes, " << sizes.window_names << " names at most";
   }
   MemoryRun run = run_files(files);
   EXPECT_EQ(run, reference) << "the run and the reference differ";

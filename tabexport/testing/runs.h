@@ -28,8 +28,13 @@ struct MemoryRun {
 // The line the program writes for `stop`.
 std::string stop_line(const common::Stop& stop);
 
-// Blocks of a byte or a few, which put every line and word across block edges.
-inline constexpr BlockSizes kTinyBlocks[] = {{1, 1, 1}, {7, 7, 5}};
+// Blocks of a byte or a few, which put every line and word across block edges, with windows of
+// one name, of two, and of a few (as many as 160 bytes hold).
+inline constexpr BlockSizes kTinyBlocks[] = {
+    {1, 1, 1, common::kSizes.name_window, 1},
+    {7, 7, 5, common::kSizes.name_window, 2},
+    {7, 7, 5, 160, SIZE_MAX},
+};
 
 // The run of the program's logic with blocks of `sizes`.
 MemoryRun run_files(common::testing::MemoryFiles& files, BlockSizes sizes = {});
