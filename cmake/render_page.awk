@@ -56,7 +56,8 @@ function dos_line(line,    words, count, i, out) {
       words[i] = dos_title[words[i]]
     } else if ((words[i - 1] ~ /^\.?(Nm|Xr)$/) && words[i] in dos_name) {
       words[i] = dos_name[words[i]]
-    } else if (words[i - 1] ~ /^(\.?Pa|-width)$/ && words[i] ~ /^[A-Za-z0-9_]+(\.[A-Za-z0-9_]+)?$/) {
+    } else if (words[i - 1] ~ /^(\.?Pa|-width)$/ &&
+               words[i] ~ /^[A-Za-z0-9_]+(\.[A-Za-z0-9_]+)?$/) {
       words[i] = toupper(words[i])
     }
   }

@@ -1,8 +1,9 @@
 // The fault plan of the test copies of the programs (NAME_faults, built beside each program with
-// the tests): every system call that the file services and the console make passes through
-// PLANNED_FAILURE (or PLANNED_FAILS, PLANNED) first, which can fail the k-th call of one kind, or
-// of any kind, with a chosen number of the system's, or cut a read or a write short. The plan is
-// the environment variable DOSBATCH_FAULTS (SET on DOS):
+// the tests): every system call that the file services make, and every read, write and open of
+// the console's (not the calls that set the terminal or the console up and put it back, nor the
+// BIOS's), passes through PLANNED_FAILURE (or PLANNED_FAILS, PLANNED) first, which can
+// fail the k-th call of one kind, or of any kind, with a chosen number of the system's, or cut a
+// read or a write short. The plan is the environment variable DOSBATCH_FAULTS (SET on DOS):
 //
 //   KIND:K:ERROR   the K-th call of KIND (any, open, read, write, close, cut, seek, info) fails
 //                  with the system's number ERROR (errno, GetLastError(), DOS's error code);
@@ -13,7 +14,7 @@
 //
 // `info` is a look at a file that a run does without when it fails (the identity of a file, the
 // check for a folder or a device); `cut` is every call of File::cut(), `seek` of rewind() and
-// seek(). Only the first plan of a run is read; one that cannot be read fails nothing.
+// seek(). The plan is read at the first call; one that cannot be read fails nothing.
 //
 // The programs that users get are compiled without FAULT_PLAN: PLANNED_FAILURE is then the
 // constant 0, and nothing of the plan, its code, its names or its variable's name, is in them

@@ -16,7 +16,8 @@
     match($0, /^ */)
     indent = RLENGTH
     if (text ~ /which prints$/) kind = "output"
-    else if (match(text, /C:\\[A-Z0-9_\\]+\.[A-Z]+:$/)) kind = "file " substr(text, RSTART, RLENGTH - 1)
+    else if (match(text, /C:\\[A-Z0-9_\\]+\.[A-Z]+:$/))
+      kind = "file " substr(text, RSTART, RLENGTH - 1)
     else kind = "session"
     print kind > file
   }

@@ -82,4 +82,49 @@ TEST_P(FaultSweep, EveryCallFailsInTurn) {
 INSTANTIATE_TEST_SUITE_P(fault_sweep, FaultSweep, ::testing::ValuesIn(kPrograms),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The plan's forms, on semigroup's example: the k-th call of one kind, any letter case, and plans
+// that cannot be read, which fail nothing.
+TEST(FaultPlan, Forms) {
+  const faults::Example example = faults::example_of(EXAMPLES_FOLDER, "semigroup");
+  auto number = [](const char* kind, const char* name) {
+    for (const faults::Failure& failure : faults::failures())
+      if (failure.kind == kind[0] && std::string(failure.name) == name)
+        return std::to_string(failure.system_number[static_cast<int>(kSystem)]);
+    return std::string();
+  };
+  const std::string full = number("w", "disk full");
+  const faults::Outcome clean = run(SEMIGROUP_PATH, example, "");
+  struct Case {
+    std::string plan;
+    std::string stop;  // empty: the run ends as without a plan
+  } cases[] = {
+      {"write:1:" + full, "Runtime error 101 at 0001:0004.\r\n"},
+      {"WRITE:1:" + full, "Runtime error 101 at 0001:0004.\r\n"},
+      {"read:2:" + number("r", "I/O error"), "Runtime error 030 at 0001:0003.\r\n"},
+      {"close:1:" + number("c", "I/O error"), "Runtime error 029 at 0001:0005.\r\n"},
+      {"open:2:" + number("o", "access denied"), "Runtime error 005 at 0001:0002.\r\n"},
+      {"any:1:" + number("o", "not found"), "Runtime error 002 at 0001:0001.\r\n"},
+      {"write:2:" + full, ""},  // the run writes once
+      {"write:1:short", ""},
+      {"write:0:" + full, ""},
+      {"write::" + full, ""},
+      {"write:1:", ""},
+      {"write:1:" + full + ":1", ""},
+      {"sideways:1:" + full, ""},
+      {"write", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plan);
+    const faults::Outcome outcome = run(SEMIGROUP_FAULTS_PATH, example, c.plan);
+    if (c.stop.empty()) {
+      EXPECT_EQ(outcome.exit_status, clean.exit_status);
+      EXPECT_EQ(outcome.out, clean.out);
+      EXPECT_EQ(outcome.files, clean.files);
+    } else {
+      EXPECT_EQ(outcome.out, c.stop);
+      EXPECT_EQ(outcome.exit_status, std::stoi(c.stop.substr(14, 3)));
+    }
+  }
+}
+
 }  // namespace

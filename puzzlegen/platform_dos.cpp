@@ -232,7 +232,6 @@ int open_console() {
 }
 
 void close_handle(int handle) {
-  static_cast<void>(PLANNED_FAILURE(kClose, nullptr));  // a failure is ignored all the same
   std::uint16_t ax = 0x3E00;
   asm volatile("int $0x21" : "+a"(ax) : "b"(static_cast<std::uint16_t>(handle)) : "cc", "memory");
 }

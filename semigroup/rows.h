@@ -1,7 +1,7 @@
 // The three tests of a set, on its table by positions: plain loops, the variant for every
-// processor and the one that the others must agree with, or by whole rows, so that x#(y#z) for
-// every z at once is the row of x looked up at the row of y, a byte shuffle on processors that
-// have one (rows_vector.h, built with VECTOR_VARIANTS).
+// processor, or by whole rows, so that x#(y#z) for every z at once is the row of x looked up at
+// the row of y, a byte shuffle on processors that have one (rows_vector.h, built with
+// VECTOR_VARIANTS).
 #pragma once
 
 #include "semigroup/table.h"

@@ -389,7 +389,7 @@ int verdict_kind(const std::string& verdict) {
 // Sets of up to 26 elements whose operations are associative in many ways (groups, semilattices,
 // left zeros, rectangular bands, their products and sums), in a random order, now and then with a
 // letter twice and one entry changed, and chains with one entry changed so that only the triples
-// of one row fail: the verdict must match the reference, and every variant the plain run.
+// of one row fail: the verdict must match the reference, and every variant the literal run.
 TEST(Verdict, LargeSetsMatchReference) {
   std::mt19937 random(2024);
   auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Holds the DOS programs to the Linux ones at the limits of their formats, where a DOS program's
 # one 64 KiB data segment is tightest: arraycalc with 10 arrays of 10 dimensions, named with 10
-# characters, and 32,767 references; puzzlegen cutting a picture of 250 x 120 into 10 x 10 pieces
-# (its clock fixed, so that the two builds shuffle alike), and one a column wider; semigroup with
+# characters, and 32,767 references; tabexport with 10,000 table names, all different or one
+# repeated, a table of 100 columns of 24-character names with values of 98 characters, and 1,000
+# tables in a dump of 2 MB; puzzlegen cutting a picture of 250 x 120 into 10 x 10 pieces (its
+# clock fixed, so that the two builds shuffle alike), and one a column wider; semigroup with
 # 20,000 sets of 26 elements; cmpverdict on report lines of 255 characters and more. The inputs
 # are made here; each case is run by both builds and compared as check_same.sh compares
 # (same_lib.sh).
@@ -38,6 +40,56 @@ limits_arraycalc() {
     }' > "$in/arraymap.in"
   LABEL="10 arrays of 10 dimensions, 32767 references" add_case arraycalc "$work/empty" \
     "$in/arraymap.in"
+}
+
+limits_tabexport() {
+  # 10,000 different names, every other one described, every third one with a block of the
+  # dump, which stands in the opposite order.
+  fresh_input
+  lines 'for (t = 0; t < 10000; t++) print "T" t' > "$in/TABLES.IN"
+  lines 'for (t = 0; t < 10000; t += 2) { print "T" t; print "N NUMBER"; print "#" }' \
+    > "$in/DESCRIBE.IN"
+  lines 'for (t = 9999; t >= 0; t -= 3) { print "T" t; print t; print "#" }' > "$in/DISPATCH.IN"
+  LABEL="10000 different names" add_case tabexport "$work/empty" "$in"/*
+  # One name 10,000 times.
+  fresh_input
+  lines 'for (t = 0; t < 10000; t++) print "EMP"' > "$in/TABLES.IN"
+  lines 'print "EMP"; print "A NUMBER"; print "B VARCHAR 80"; print "#"' > "$in/DESCRIBE.IN"
+  lines 'print "EMP"; print 1; print "first"; print 2; print "second"; print "#"' \
+    > "$in/DISPATCH.IN"
+  LABEL="one name 10000 times" add_case tabexport "$work/empty" "$in"/*
+  # 100 columns with names of 24 characters, three rows of values of 98 characters, after 70
+  # names that are not described.
+  fresh_input
+  lines 'for (t = 0; t < 70; t++) print "NOTHERE" t; print "WIDE"' > "$in/TABLES.IN"
+  lines 'print "WIDE"
+    for (c = 0; c < 100; c++) printf "C%03dXXXXXXXXXXXXXXXXXXXX VARCHAR 98\r\n", c
+    print "#"' > "$in/DESCRIBE.IN"
+  lines 'print "WIDE"
+    for (r = 0; r < 3; r++) for (c = 0; c < 100; c++) {
+      v = sprintf("R%dC%03d", r, c)
+      while (length(v) < 98) v = v "v"
+      print v
+    }
+    print "#"' > "$in/DISPATCH.IN"
+  LABEL="100 columns, values of 98 characters" add_case tabexport "$work/empty" "$in"/*
+  # 1,000 tables of two columns and 19 rows each: a dump of 2 MB, its blocks in the opposite
+  # order.
+  fresh_input
+  lines 'for (t = 0; t < 1000; t++) print "TABLE" t' > "$in/TABLES.IN"
+  lines 'for (t = 0; t < 1000; t++) {
+      print "TABLE" t; print "NAME VARCHAR 98"; print "AMOUNT NUMBER"; print "#"
+    }' > "$in/DESCRIBE.IN"
+  lines 'for (t = 999; t >= 0; t--) {
+      print "TABLE" t
+      for (r = 0; r < 19; r++) {
+        v = "T" t "R" r
+        while (length(v) < 98) v = v "-"
+        print v; print t * 19 + r
+      }
+      print "#"
+    }' > "$in/DISPATCH.IN"
+  LABEL="1000 tables, a 2 MB dump" add_case tabexport "$work/empty" "$in"/*
 }
 
 limits_puzzlegen() {
@@ -101,6 +153,6 @@ CASES
 }
 
 programs=("$@")
-[ ${#programs[@]} -gt 0 ] || programs=(arraycalc puzzlegen semigroup cmpverdict)
+[ ${#programs[@]} -gt 0 ] || programs=(arraycalc tabexport puzzlegen semigroup cmpverdict)
 for program in "${programs[@]}"; do "limits_$program"; done
 run_cases

@@ -2,13 +2,13 @@
 # Checks the FreeDOS package DOSBATCH.ZIP: its layout (APPINFO\DOSBATCH.LSM with the fields of
 # FreeDOS's LSM, the five programs in BIN\, the documents, pages and examples in DOC\DOSBATCH\),
 # every name 8.3 and upper-case, every entry marked as made under DOS (zip -k), every text file
-# CR LF and at most 80 columns, the pages rendered for DOS lint-clean. Then, unless --static, in DOSBox with the package unpacked to
-# C:\DOSBATCH and C:\DOSBATCH\BIN on the PATH: every session under EXAMPLES of each page
-# (DOC\DOSBATCH\*.TXT) run as written, the screen compared with the output the page shows after
-# "which prints", a block after a line ending in a path (C:\...\NAME.BAT:) written to that file
-# first; and CHECK.BAT, with FC.EXE (the stand-in for DOS's FC) on the PATH, ending with
-# ERRORLEVEL 0, also from a copy of EXAMPLES outside the package, 1 with an expected file
-# changed, and without FC saying so once and ending with 1.
+# CR LF and at most 80 columns, the pages rendered for DOS lint-clean. Then, unless --static, in
+# DOSBox with the package unpacked to C:\DOSBATCH and C:\DOSBATCH\BIN on the PATH: every session
+# under EXAMPLES of each page (DOC\DOSBATCH\*.TXT) run as written, the screen compared with the
+# output the page shows after "which prints", a block after a line ending in a path
+# (C:\...\NAME.BAT:) written to that file first; and CHECK.BAT, with FC.EXE (the stand-in for
+# DOS's FC) on the PATH, ending with ERRORLEVEL 0, also from a copy of EXAMPLES outside the
+# package, 1 with an expected file changed, and without FC saying so once and ending with 1.
 #
 #   BIN_DIR=build/dos bash dos/tests/check_package.sh [--static] [ZIP]
 #
@@ -69,7 +69,9 @@ unzip -q "$zip_file" -d "$work/c/DOSBATCH"
 package=$work/c/DOSBATCH
 while IFS= read -r path; do
   if [ ! -f "$package/$path" ] || [ "${path%.EXE}" != "$path" ]; then continue; fi
-  if grep -q $'[^\r]$' "$package/$path" || [ "$(tail -c 2 "$package/$path" | od -An -c | tr -d ' ')" != '\r\n' ]; then
+  # A line without its CR, or a last line without its line end.
+  if grep -q $'[^\r]$' "$package/$path" ||
+     [ "$(tail -c 2 "$package/$path" | od -An -c | tr -d ' ')" != '\r\n' ]; then
     fail texts "$path has a line without CR LF"
   fi
   awk '{ sub(/\r$/, "") } length > 80 { exit 1 }' "$package/$path" ||
@@ -77,9 +79,11 @@ while IFS= read -r path; do
 done < "$work/names"
 
 # The LSM: FreeDOS's fields, each once, in their order, none empty, the version the project's.
-version=$(sed -n 's/^project(dosbatch VERSION \([0-9.]*\) .*/\1/p' "$examples_dir/../CMakeLists.txt")
+version=$(sed -n 's/^project(dosbatch VERSION \([0-9.]*\) .*/\1/p' \
+  "$examples_dir/../CMakeLists.txt")
 lsm_fields=$(tr -d '\r' < "$package/APPINFO/DOSBATCH.LSM" | sed 's/:.*//' | paste -sd ' ')
-[ "$lsm_fields" = "Begin3 Title Version Entered-date Description Keywords Author Maintained-by Platforms Copying-policy End" ] ||
+fields="Begin3 Title Version Entered-date Description Keywords Author Maintained-by Platforms"
+[ "$lsm_fields" = "$fields Copying-policy End" ] ||
   fail lsm "the fields are $lsm_fields"
 tr -d '\r' < "$package/APPINFO/DOSBATCH.LSM" | grep -qx "Version: *$version" ||
   fail lsm "no Version: $version"
