@@ -56,6 +56,14 @@ DescriptionIndex::DescriptionIndex(common::Source& describe, NameWindow& window,
         while (run_end < got && !common::is_blank(static_cast<unsigned char>(block[run_end])))
           ++run_end;
         std::size_t run = run_end - i;
+        if (length == 0 && run_end < got && block[run_end] != common::kCR &&
+            run <= MAX_WORD_BYTES) {
+          // A whole word, ended by a blank within the block: compared where it stands.
+          last_char_end_ = offset + run_end;
+          if (word_done(std::string_view(block + i, run), run)) --unfound;
+          i = run_end + 1;
+          continue;
+        }
         const bool too_long = length + run > MAX_WORD_BYTES;
         if (too_long) run = MAX_WORD_BYTES - length;
         if (word.size() <= kept) word.append(block + i, std::min(run, kept + 1 - word.size()));
@@ -89,7 +97,7 @@ std::optional<std::uint64_t> DescriptionIndex::find(std::string_view name) const
   return std::nullopt;
 }
 
-bool DescriptionIndex::word_done(const std::string& word, std::size_t length) {
+bool DescriptionIndex::word_done(std::string_view word, std::size_t length) {
   if (length > longest_ || length < shortest_ ||
       !first_chars_[static_cast<unsigned char>(word.front())]) {
     return false;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/stream.h"
 #include "tabexport/table_names.h"
@@ -31,8 +32,9 @@ class DescriptionIndex {
   std::optional<std::uint64_t> find(std::string_view name) const;
 
  private:
-  // A word has ended; true when it is the first equal to a name.
-  bool word_done(const std::string& word, std::size_t length);
+  // A word of `length` characters has ended, of which `word` holds the first ones (all of them
+  // when it may be a name); true when it is the first equal to a name.
+  bool word_done(std::string_view word, std::size_t length);
 
   NameWindow& window_;
   std::size_t longest_ = 0;
@@ -65,8 +67,8 @@ class BlockCache : public common::Source {
   std::unique_ptr<char[]> block_;
   std::uint64_t block_at_ = 0;  // the offset of the block's first byte
   std::size_t size_ = 0;
-  std::size_t pos_ = 0;              // where the next read starts in the block
-  std::uint64_t source_at_ = 0;      // where the source stands, kUnknown when not known
+  std::size_t pos_ = 0;          // where the next read starts in the block
+  std::uint64_t source_at_ = 0;  // where the source stands, kUnknown when not known
 };
 
 }  // namespace tabexport

@@ -107,10 +107,10 @@ TEST(WalkLines, LinesAndOffsetsInBlocksOfAnySize) {
         dump.start_at(c.from);
         LineRecorder recorder;
         tabexport::walk_lines(dump, recorder);
-        EXPECT_EQ(recorder.lines, c.lines) << "blocks of " << block << ", walk " << walk << ": "
-                                           << c.dump;
-        EXPECT_EQ(recorder.offsets, c.offsets) << "blocks of " << block << ", walk " << walk
-                                               << ": " << c.dump;
+        EXPECT_EQ(recorder.lines, c.lines)
+            << "blocks of " << block << ", walk " << walk << ": " << c.dump;
+        EXPECT_EQ(recorder.offsets, c.offsets)
+            << "blocks of " << block << ", walk " << walk << ": " << c.dump;
         dump.start_at(0);
         LineRecorder whole_dump;
         tabexport::walk_lines(dump, whole_dump);

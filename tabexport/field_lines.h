@@ -95,8 +95,8 @@ class FieldLines {
   // each goes in a fixed-size copy that the compiler does without a call, over bytes that the
   // heads, the block and the buffer have to spare.
   template <bool kShort>
-  static char* put_field_line(char* out, const char* head, std::size_t head_size,
-                              const char* value, std::size_t size);
+  static char* put_field_line(char* out, const char* head, std::size_t head_size, const char* value,
+                              std::size_t size);
   void begin_field();
   bool line_done();
 

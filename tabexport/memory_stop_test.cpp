@@ -33,11 +33,10 @@ TEST(OutOfMemory, NamesBeyondTheirSlotsStopBeforeTheirLine) {
   const std::string column(30, 'C');
   ProgramInput input;
   input.files = {{"TABLES.IN", "A " + table + " A " + table},
-                 {"DESCRIBE.IN", "A X NUMBER # " + table + " " + column + " VARCHAR 70 " +
-                                     column + "2 NUMBER #"},
+                 {"DESCRIBE.IN",
+                  "A X NUMBER # " + table + " " + column + " VARCHAR 70 " + column + "2 NUMBER #"},
                  {"DISPATCH.IN", table + "\r\nv\r\n1\r\n#\r\nA\r\n2\r\n"}};
-  EXPECT_GT(common::testing::expect_out_of_memory_stops(TABEXPORT_FAILING_MEMORY_PATH, input, 1,
-                                                        "",
+  EXPECT_GT(common::testing::expect_out_of_memory_stops(TABEXPORT_FAILING_MEMORY_PATH, input, 1, "",
                                                         "tabexport: not enough memory (error 8)\n"),
             0);
 }

@@ -73,8 +73,10 @@ TEST(TableNames, WindowsGiveWhatOneTurnAtATimeGives) {
        "SELECT (NUM) X FROM A;\n",
        "A(1)(1)\nX \"1\"\nB(1)(2)\nY \"2\"\nY \"3\"\nA(1)(1)\nX \"1\"\n"},
       {"a name larger than a window, between others", "B " + long_name + " A " + long_name,
-       "SELECT (CHAR) Y FROM B;\nSELECT (NUM) W FROM " + long_name + ";\nSELECT (NUM) X FROM A;\n"
-       "SELECT (NUM) W FROM " + long_name + ";\n",
+       "SELECT (CHAR) Y FROM B;\nSELECT (NUM) W FROM " + long_name +
+           ";\nSELECT (NUM) X FROM A;\n"
+           "SELECT (NUM) W FROM " +
+           long_name + ";\n",
        "B(1)(2)\nY \"2\"\nY \"3\"\n" + long_name + "(1)(1)\nW \"4\"\nA(1)(1)\nX \"1\"\n" +
            long_name + "(1)(1)\nW \"4\"\n"},
   };
@@ -115,7 +117,8 @@ TEST(TableNames, ManyWindows) {
     common::testing::MemoryFiles files;
     files.inputs = {{"TABLES.IN", tables}, {"DESCRIBE.IN", describe}, {"DISPATCH.IN", dump}};
     MemoryRun run = run_files(files, sizes);
-    EXPECT_EQ(run.dispatch_out, crlf(dispatch_out)) << sizes.name_window << " " << sizes.window_names;
+    EXPECT_EQ(run.dispatch_out, crlf(dispatch_out))
+        << sizes.name_window << " " << sizes.window_names;
     EXPECT_EQ(run.export_out, crlf(export_out)) << sizes.name_window << " " << sizes.window_names;
     EXPECT_EQ(run.stop, "");
   }
