@@ -93,17 +93,10 @@ FieldLines::FieldLines(const TableDescription& table, const FieldHeads& heads,
                        std::int64_t line_count, FieldOutput& out)
     : table_(table), heads_(heads), remaining_(line_count), out_(out) {}
 
-std::size_t FieldLines::value_size(const char* text, std::size_t size) {
-  static_assert(kNullValue.size() == 6);
-  constexpr char kPadded[8] = {'<', 'N', 'U', 'L', 'L', '>', 0, 0};
-  constexpr unsigned char kMask[8] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0, 0};
-  std::uint64_t bytes;
-  std::uint64_t null;
-  std::uint64_t mask;
-  std::memcpy(&bytes, text, 8);
-  std::memcpy(&null, kPadded, 8);
-  std::memcpy(&mask, kMask, 8);
-  return size == kNullValue.size() && ((bytes ^ null) & mask) == 0 ? 0 : size;
+inline std::size_t FieldLines::value_size(const char* text, std::size_t size) {
+  return size == kNullValue.size() && std::memcmp(text, kNullValue.data(), kNullValue.size()) == 0
+             ? 0
+             : size;
 }
 
 template <bool kShort>

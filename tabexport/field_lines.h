@@ -87,8 +87,7 @@ class FieldLines {
   bool end(std::uint64_t, std::uint64_t);
 
  private:
-  // The size of the value of the `size` bytes at `text`, which has 8 bytes or more to spare after
-  // it: 0 for "<NULL>", whose six bytes are compared at once.
+  // The size of the value of the `size` bytes at `text`: 0 for "<NULL>".
   static std::size_t value_size(const char* text, std::size_t size);
   // Puts the field line of the head of `head_size` bytes at `head` and the value at `out`, which
   // has room for it, and gives its end. With kShort (the head and the value at most kSpare bytes),
