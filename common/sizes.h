@@ -31,8 +31,8 @@ inline constexpr MemorySizes kLargeMemory{
     .describe_read = std::size_t{1} << 16,
     .dispatch_read = std::size_t{1} << 16,
     .field_buffer = std::size_t{1} << 18,
-    // 100,000 names of up to 18 bytes in one window, so one scan of each input: 40 bytes a name
-    // and its bytes, 4 a repeat, a hash table of a seventh of it.
+    // 100,000 names of up to 18 bytes in one window, so one scan of each input: a distinct name
+    // takes 44 bytes and its own, a repeat 4, after a hash table of a seventh of the window.
     .name_window = std::size_t{7} << 20,
 };
 
@@ -54,7 +54,8 @@ inline constexpr MemorySizes kSmallMemory{
     .describe_read = 2048,
     .dispatch_read = 2048,
     .field_buffer = 4096,
-    // 60 or so names a window, the rest of the heap being the blocks and buffers above.
+    // 60 or so names of a few bytes a window; the blocks and buffers above take most of the rest
+    // of the heap.
     .name_window = 4096,
 };
 
