@@ -14,6 +14,8 @@ set -eu
 : "${BIN_DIR:?BIN_DIR must name the build folder}"
 BIN_DIR=$(cd "$BIN_DIR" && pwd)
 examples_dir=$(cd "$(dirname "$0")/../../examples" && pwd)
+# shellcheck source=expected_files.sh
+source "$(dirname "$0")/expected_files.sh"
 RUN=${RUN:-}
 run=()
 if [ -n "$RUN" ]; then run=("$(cd "$(dirname "$RUN")" && pwd)/$(basename "$RUN")"); fi
@@ -81,20 +83,16 @@ check() {
     printf '%s' "$out" | cmp -s - "$scratch/out" || bad="$bad standard output differs;"
   fi
   printf '%s' "$err" | cmp -s - "$scratch/err" || bad="$bad standard error differs;"
-  local expected file content example
+  local expected file content
   for expected in "$@"; do
     file=${expected%%=*}
     content=${expected#*=}
     if [ -z "$content" ]; then
       [ ! -e "$dir/$file" ] || bad="$bad $file exists;"
-    elif [ "$content" = empty ]; then
-      [ -f "$dir/$file" ] && [ ! -s "$dir/$file" ] || bad="$bad $file is not empty;"
-    elif [ "${content%:*}" != "$content" ]; then
-      example=${content#@}
-      head -c "${content##*:}" "$examples_dir/${example%:*}" | cmp -s - "$dir/$file" ||
-        bad="$bad $file differs;"
+    elif [ ! -f "$dir/$file" ]; then
+      bad="$bad $file is missing;"
     else
-      cmp -s "$examples_dir/${content#@}" "$dir/$file" || bad="$bad $file differs;"
+      expect_content "$file" "$dir/$file" "$content"
     fi
   done
   if [ -n "$bad" ]; then

@@ -20,6 +20,8 @@
 set -eu
 # shellcheck source=../../examples/lib.sh
 source "$(dirname "$0")/../../examples/lib.sh"
+# shellcheck source=../../common/testing/expected_files.sh
+source "$(dirname "$0")/../../common/testing/expected_files.sh"
 dosbox_run=$examples_dir/../dos/tests/dosbox_run.sh
 tools=$BIN_DIR/dos/tests  # the test builds: PUZFIXED.EXE, PROBE.EXE, FC.EXE
 work=$(mktemp -d)
@@ -70,7 +72,7 @@ floppy_with() {
 compare_files() {
   local files=$1
   shift
-  local expected file content example path
+  local expected file content path
   for expected in "$@"; do
     file=${expected%%=*}
     content=${expected#*=}
@@ -79,18 +81,10 @@ compare_files() {
       [ -z "$path" ] || bad="$bad $file exists;"
     elif [ -z "$path" ]; then
       bad="$bad $file is missing;"
-    elif [ "$content" = empty ]; then
-      [ ! -s "$path" ] || bad="$bad $file is not empty;"
     elif [ "$content" = %puzzle ]; then
       (cd "$files" && puzzle_fits "$path") || bad="$bad $file is no puzzle of the picture;"
-    elif [ "${content#@/}" != "$content" ]; then
-      cmp -s "${content#@}" "$path" || bad="$bad $file differs;"
-    elif [ "${content%:*}" != "$content" ]; then
-      example=${content#@}
-      head -c "${content##*:}" "$examples_dir/${example%:*}" | cmp -s - "$path" ||
-        bad="$bad $file differs;"
     else
-      cmp -s "$examples_dir/${content#@}" "$path" || bad="$bad $file differs;"
+      expect_content "$file" "$path" "$content"
     fi
   done
 }

@@ -16,16 +16,14 @@ cut() {
   size=$(wc -c < "$1")
   head -c "$((size * $2 / 3))" "$1" > "$3"
 }
-for file in "$top"/fuzz/corpus/arraycalc/* "$top/examples/arraycalc/arraymap.in"; do
-  for third in 3 2 1; do
-    cut "$file" "$third" "$work/arraymap.in"
-    add_case arraycalc "$work/empty" "$work/arraymap.in"
-  done
-done
-for file in "$top"/fuzz/corpus/semigroup/* "$top/examples/semigroup/semigrp.in"; do
-  for third in 3 2 1; do
-    cut "$file" "$third" "$work/semigrp.in"
-    add_case semigroup "$work/empty" "$work/semigrp.in"
+for program_input in arraycalc:arraymap.in semigroup:semigrp.in; do
+  program=${program_input%:*}
+  input=${program_input#*:}
+  for file in "$top/fuzz/corpus/$program"/* "$top/examples/$program/$input"; do
+    for third in 3 2 1; do
+      cut "$file" "$third" "$work/$input"
+      add_case "$program" "$work/empty" "$work/$input"
+    done
   done
 done
 # A tabexport corpus file is TABLES.IN, DESCRIBE.IN and DISPATCH.IN, split at the first two 0xFF
