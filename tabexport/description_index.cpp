@@ -87,9 +87,8 @@ DescriptionIndex::DescriptionIndex(common::Source& describe, NameWindow& window,
   }
 }
 
-std::optional<std::uint64_t> DescriptionIndex::find(std::string_view name) const {
-  NameWindow::Id id = window_.find(name);
-  if (id != NameWindow::kNone && window_.record(id).described()) {
+std::optional<std::uint64_t> DescriptionIndex::find(NameWindow::Id id) const {
+  if (window_.record(id).described()) {
     return window_.record(id).columns_at;
   }
   if (too_long_) throw word_too_long(kDescribeFile, *too_long_);

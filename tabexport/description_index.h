@@ -26,10 +26,10 @@ class DescriptionIndex {
   // reads of `read_size` bytes, and keeps what it finds in their records.
   DescriptionIndex(common::Source& describe, NameWindow& window, std::size_t read_size);
 
-  // Where the columns of `name`, a plain identifier, begin: the offset after its word, or nothing
-  // when DESCRIBE.IN has no word equal to it. A search that would have stopped on its way is that
-  // stop.
-  std::optional<std::uint64_t> find(std::string_view name) const;
+  // Where the columns of the name numbered `id` in the window, a plain identifier, begin: the
+  // offset after its word, or nothing when DESCRIBE.IN has no word equal to it. A search that
+  // would have stopped on its way is that stop.
+  std::optional<std::uint64_t> find(NameWindow::Id id) const;
 
  private:
   // A word of `length` characters has ended, of which `word` holds the first ones (all of them

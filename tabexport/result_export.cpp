@@ -16,8 +16,7 @@ void ResultExport::export_results(const TableDescription& table) {
   if (indexed_window_ != names_.window_number()) build_index();
   const NameRecord* block = nullptr;
   if (dump_) {
-    const NameWindow& window = names_.window();
-    const NameRecord& record = window.record(window.find(table.table_name));
+    const NameRecord& record = names_.window().record(names_.current());
     if (record.has_block()) block = &record;
   }
   std::int64_t line_count = block ? block->line_count : 0;

@@ -25,7 +25,7 @@ class ResultExport {
   ResultExport(Files& files, TableNames& names, common::TextWriter& export_out,
                const BlockSizes& sizes);
 
-  // The table's header line and field lines.
+  // The header line and field lines of the table of the turn (the names' current()).
   void export_results(const TableDescription& table);
   // Ends the reading of DISPATCH.IN, at the end of the run.
   void close();

@@ -65,7 +65,7 @@ int main_loop(Files& files, const Warning& warn, const BlockSizes& sizes) {
       index.emplace(*describe_in, names.window(), sizes.describe_read);
       columns_in->forget();
     }
-    if (std::optional<std::uint64_t> columns = index->find(table.table_name)) {
+    if (std::optional<std::uint64_t> columns = index->find(names.current())) {
       columns_in->seek(*columns);
       common::WordReader describe(*columns_in);
       read_columns(describe, table);

@@ -131,7 +131,8 @@ void NameWindow::grow_table() {
 bool TableNames::next(std::string& name) {
   if (in_window_ && left_ > 0) {
     --left_;
-    name = window_->operator[](window_->take(at_));
+    current_ = window_->take(at_);
+    name = (*window_)[current_];
     return true;
   }
   in_window_ = false;
@@ -153,7 +154,7 @@ void TableNames::read_ahead(std::string_view current) {
   window_->clear();
   window_->add(current);
   at_ = window_->begin();
-  window_->take(at_);
+  current_ = window_->take(at_);
   left_ = 0;
   in_window_ = true;
   ++windows_;

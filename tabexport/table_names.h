@@ -113,6 +113,8 @@ class TableNames {
   bool next(std::string& name);
   // Whether the name of the turn is in the window, whose scans then serve it.
   bool in_window() const { return in_window_; }
+  // The number in the window of the name of the turn, while in_window().
+  NameWindow::Id current() const { return current_; }
   // Starts a window: `current`, the name of the turn (number 0), then the names after it, as many
   // as the window holds.
   void read_ahead(std::string_view current);
@@ -129,6 +131,7 @@ class TableNames {
   bool in_window_ = false;
   std::size_t at_ = 0;    // where the next name of the window starts
   std::size_t left_ = 0;  // the names of the window still to come
+  NameWindow::Id current_ = NameWindow::kNone;
   // The name after the window, read when the window was full, and whether there is one.
   std::string after_;
   bool has_after_ = false;
