@@ -42,8 +42,8 @@ inline constexpr MemorySizes kLargeMemory{
 // it).
 inline constexpr std::size_t kDosStack = 9 * 1024;
 
-// What a program's static data (13 to 18 KiB) and its stack leave of the 64 KiB is its heap: 26 to
-// 38 KiB.
+// What a program's static data (14 to 19 KiB) and its stack leave of the 64 KiB is its heap: 36 to
+// 41 KiB.
 inline constexpr MemorySizes kSmallMemory{
     .read_block = 1024,
     .skip_buffer = 1024,
