@@ -95,8 +95,7 @@ if [ "$system" = windows ]; then
   for name in "${programs[@]}"; do cp "$scratch/$name.1" "$scratch/man/man1/"; done
   awk -v target=windows -f "$source_dir/cmake/render_page.awk" "$source_dir/programs" \
     "$source_dir/common/dosbatch.7" > "$scratch/man/man7/dosbatch.7"
-  makewhatis "$scratch/man"
-  lint=$(cd "$scratch/man" && MANPATH=$PWD mandoc -Tlint -Wstyle man1/* man7/* 2>&1) || true
+  lint=$(lint_pages "$scratch/man")
   if [ -n "$lint" ]; then
     printf 'the Windows pages: mandoc -Tlint -Wstyle:\n%s\n' "$lint" >&2
     failures=$((failures + 1))

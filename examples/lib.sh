@@ -23,6 +23,13 @@ enter_scratch() {
   cd "$scratch"
 }
 
+# Prints what mandoc -Tlint -Wstyle says of the pages in man1/ and man7/ of the man folder $1,
+# after makewhatis there so that their references to each other resolve; nothing when clean.
+lint_pages() {
+  makewhatis "$1" || return 1
+  (cd "$1" && MANPATH=$PWD mandoc -Tlint -Wstyle man1/* man7/* 2>&1) || true
+}
+
 # Prints a file under a heading, with its CR LF line ends shown as plain line ends.
 show() {
   printf -- '--- %s ---\n' "$1"

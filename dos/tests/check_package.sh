@@ -100,8 +100,7 @@ for page in "${pages[@]}"; do
   # mandoc looks a reference up by its name in lower case.
   cp "$BIN_DIR/examples/dos/man/$page" "$work/man/man$section/${page,,}.$section"
 done
-makewhatis "$work/man"
-lint=$(cd "$work/man" && MANPATH=$PWD mandoc -Tlint -Wstyle man1/* man7/* 2>&1) || true
+lint=$(lint_pages "$work/man")
 [ -z "$lint" ] || fail pages "mandoc -Tlint -Wstyle:
 $lint"
 [ "$failures" -gt 0 ] || echo "layout, names, texts, LSM and pages: ok"
