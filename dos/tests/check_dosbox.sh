@@ -20,6 +20,8 @@
 set -eu
 # shellcheck source=../../examples/lib.sh
 source "$(dirname "$0")/../../examples/lib.sh"
+# shellcheck source=screen_lib.sh
+source "$(dirname "$0")/screen_lib.sh"
 # shellcheck source=../../common/testing/expected_files.sh
 source "$(dirname "$0")/../../common/testing/expected_files.sh"
 dosbox_run=$examples_dir/../dos/tests/dosbox_run.sh
@@ -31,11 +33,6 @@ failures=0
 # The DOS file name of program $1: the second word of its line in the file `programs`, and .EXE.
 dos_name() {
   awk -v name="$1" '$1 == name { print $2 ".EXE" }' "$examples_dir/../programs"
-}
-
-# The file in folder $1 named $2 whatever the case of its letters, or nothing.
-host_file() {
-  find "$1" -maxdepth 1 -iname "$2" -print -quit
 }
 
 # A fresh folder for one case, the drive C: of its run, with the named example files copied in;
@@ -119,8 +116,7 @@ compare_screen() {
   local file
   file=$(host_file "$dir" _SCREEN.TXT)
   [ -n "$file" ] || { bad="$bad no screen;"; return 0; }
-  # The screen's lines without the cursor's, without CRs and without the blank lines at the end.
-  sed '$d' "$file" | tr -d '\r' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' > "$dir/_screen.txt"
+  screen_lines "$file" > "$dir/_screen.txt"
   printf '%s' "$1" | cmp -s - "$dir/_screen.txt" || bad="$bad the screen (standard error) differs;"
 }
 

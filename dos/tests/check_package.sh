@@ -17,6 +17,8 @@
 set -eu
 # shellcheck source=../../examples/lib.sh
 source "$(dirname "$0")/../../examples/lib.sh"
+# shellcheck source=screen_lib.sh
+source "$(dirname "$0")/screen_lib.sh"
 dosbox_run=$examples_dir/../dos/tests/dosbox_run.sh
 tools=$BIN_DIR/dos/tests  # the test builds: PROBE.EXE, FC.EXE
 work=$(mktemp -d)
@@ -135,10 +137,7 @@ run_lines() {
   echo none > "$work/level"
   bash "$dosbox_run" "$work/c" 'C:\_T\CASE.BAT' > /dev/null || return 0
   [ -f "$work/c/_T/LEVEL.TXT" ] && tr -d '\r' < "$work/c/_T/LEVEL.TXT" > "$work/level"
-  # PROBE's last line is the cursor's place.
-  [ -f "$work/c/_T/SCREEN.TXT" ] &&
-    sed '$d' "$work/c/_T/SCREEN.TXT" | tr -d '\r' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' \
-      > "$work/screen"
+  [ -f "$work/c/_T/SCREEN.TXT" ] && screen_lines "$work/c/_T/SCREEN.TXT" > "$work/screen"
   return 0
 }
 

@@ -18,6 +18,9 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/dos"
 : > "$work/empty"
 
+# shellcheck source=screen_lib.sh
+source "$here/screen_lib.sh"
+
 dos_name() {
   awk -v name="$1" '$1 == name { print $2 }' "$top/programs"
 }
@@ -83,11 +86,6 @@ add_case() {
   cases=$((cases + 1))
 }
 
-# The file of folder $1 named $2 whatever its case (DOS writes upper-case names), or nothing.
-host_file() {
-  find "$1" -maxdepth 1 -iname "$2" -print -quit
-}
-
 # Runs every case added in DOSBox and compares.
 run_cases() {
   printf 'CD \\\r\n' >> "$work/dos/ALL.BAT"
@@ -110,7 +108,7 @@ run_cases() {
     # and the blank lines after the last; the screen's last line is the cursor's.
     fold -w 80 "$linux.err" | sed 's/ *$//' > "$work/err"
     screen=$(host_file "$dos" _SCREEN.TXT)
-    sed '$d' "$screen" | tr -d '\r' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' > "$work/screen"
+    screen_lines "$screen" > "$work/screen"
     cmp -s "$work/err" "$work/screen" || bad="$bad standard error;"
     for file in "$linux"/* "$dos"/*; do
       [ -e "$file" ] || continue
