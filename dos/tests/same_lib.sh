@@ -21,9 +21,11 @@ mkdir "$work/dos"
 # shellcheck source=screen_lib.sh
 source "$here/screen_lib.sh"
 
-dos_name() {
-  awk -v name="$1" '$1 == name { print $2 }' "$top/programs"
-}
+# Each program's DOS name, from the file `programs`.
+declare -A dos_name=()
+while read -r linux_name dos; do
+  if [ -n "$linux_name" ]; then dos_name[$linux_name]=$dos; fi
+done < "$top/programs"
 
 # The test builds that cases may run besides the programs: their Linux and their DOS file.
 declare -A linux_test_build=([puzzlegen_fixed_clock]=dos/tests/puzzlegen_fixed_clock)
@@ -63,7 +65,7 @@ add_case() {
     cp "$DOS_DIR/$exe" "$work/dos/"
     exe=$(basename "$exe")
   else
-    exe=$(dos_name "$program").EXE
+    exe=${dos_name[$program]:-}.EXE
   fi
   local status=0
   if [ -n "${EXPECT:-}" ]; then
@@ -90,9 +92,9 @@ add_case() {
 run_cases() {
   printf 'CD \\\r\n' >> "$work/dos/ALL.BAT"
   local name
-  while read -r _ name; do
-    if [ -n "$name" ] && [ -f "$DOS_DIR/$name.EXE" ]; then cp "$DOS_DIR/$name.EXE" "$work/dos/"; fi
-  done < "$top/programs"
+  for name in "${dos_name[@]}"; do
+    if [ -f "$DOS_DIR/$name.EXE" ]; then cp "$DOS_DIR/$name.EXE" "$work/dos/"; fi
+  done
   cp "$DOS_DIR/dos/tests/PROBE.EXE" "$work/dos/"
   DOSBOX_TIMEOUT=600 "$here/dosbox_run.sh" "$work/dos" ALL.BAT > /dev/null
 
