@@ -51,12 +51,10 @@ unsigned short offset_of(const void* p) {
 }
 
 // Makes the call; gives 0, or DOS's error number when it failed. `planned` is the failure the
-// fault plan gives the call (fault_plan.h), 0 for none: it is given instead, after the call for a
-// close, which closes the handle whatever it gives.
+// fault plan gives the call (fault_plan.h), 0 for none: it is given instead of making the call.
 int call(dos_registers& r, int planned) {
-  if (planned != 0 && r.ax != 0x3E00) return planned;
-  const int err = dos_call(&r) ? r.ax : 0;
-  return planned != 0 ? planned : err;
+  if (planned != 0) return planned;
+  return dos_call(&r) ? r.ax : 0;
 }
 
 // The canonical names of the files met so far; a file's identity is the place of its name here.
@@ -122,11 +120,14 @@ int write_some(int fd, const char* data, std::size_t size, std::size_t* wrote, i
   return 0;
 }
 
+// A close is made even when the plan fails it, as a failed close has closed the handle all the
+// same.
 int close_handle(int fd, int planned) {
   dos_registers r{};
   r.ax = 0x3E00;
   r.bx = static_cast<unsigned short>(fd);
-  return call(r, planned);
+  const int err = call(r, 0);
+  return planned != 0 ? planned : err;
 }
 
 // Closes handle `fd` of the file named `canonical`, deletes the file and creates it again under
