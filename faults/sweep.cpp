@@ -182,6 +182,15 @@ std::string old_contents() {
   return old;
 }
 
+common::testing::ProgramInput input_of(const Example& example) {
+  common::testing::ProgramInput input;
+  input.files = example.inputs;
+  for (const std::string& name : example.outputs)
+    input.files[name] = old_contents();
+  input.stdin_data = example.standard_input;
+  return input;
+}
+
 ::testing::AssertionResult runs_as_shipped(const Outcome& shipped, const Outcome& clean,
                                            const std::string& trace) {
   if (!ends_as(clean, shipped)) {
