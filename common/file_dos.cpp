@@ -349,12 +349,7 @@ int File::cut() {
   if (int err = move_to(fd_, 0, 2, &end, PLANNED_FAILURE(kCut, nullptr))) {
     return dos_error(err, FileOp::kCreate);
   }
-  if (end == 0) {
-    if (int err = move_to(fd_, 0, 0, &at, PLANNED_FAILURE(kCut, nullptr))) {
-      return dos_error(err, FileOp::kCreate);
-    }
-    return 0;
-  }
+  if (end == 0) return 0;  // the end of an empty file is its beginning, where the handle is
   const std::uint16_t name = fd_ < kHandleSlots ? handle_names[static_cast<std::size_t>(fd_)] : 0;
   if (name == 0) return other_error(FileOp::kCreate);
   if (int err = make_again(fd_, known_names[name - 1u])) {
