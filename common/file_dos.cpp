@@ -51,12 +51,10 @@ unsigned short offset_of(const void* p) {
 }
 
 // Makes the call; gives 0, or DOS's error number when it failed. `planned` is the failure the
-// fault plan gives the call (fault_plan.h), 0 for none: it is given instead, after the call for a
-// close, which closes the handle whatever it gives.
+// fault plan gives the call (fault_plan.h), 0 for none: it is given instead of making the call.
 int call(dos_registers& r, int planned) {
-  if (planned != 0 && r.ax != 0x3E00) return planned;
-  const int err = dos_call(&r) ? r.ax : 0;
-  return planned != 0 ? planned : err;
+  if (planned != 0) return planned;
+  return dos_call(&r) ? r.ax : 0;
 }
 
 // The canonical names of the files met so far; a file's identity is the place of its name here.
@@ -122,11 +120,14 @@ int write_some(int fd, const char* data, std::size_t size, std::size_t* wrote, i
   return 0;
 }
 
+// A close is made even when the plan fails it, as a failed close has closed the handle all the
+// same.
 int close_handle(int fd, int planned) {
   dos_registers r{};
   r.ax = 0x3E00;
   r.bx = static_cast<unsigned short>(fd);
-  return call(r, planned);
+  const int err = call(r, 0);
+  return planned != 0 ? planned : err;
 }
 
 // Closes handle `fd` of the file named `canonical`, deletes the file and creates it again under
@@ -348,12 +349,7 @@ int File::cut() {
   if (int err = move_to(fd_, 0, 2, &end, PLANNED_FAILURE(kCut, nullptr))) {
     return dos_error(err, FileOp::kCreate);
   }
-  if (end == 0) {
-    if (int err = move_to(fd_, 0, 0, &at, PLANNED_FAILURE(kCut, nullptr))) {
-      return dos_error(err, FileOp::kCreate);
-    }
-    return 0;
-  }
+  if (end == 0) return 0;  // the end of an empty file is its beginning, where the handle is
   const std::uint16_t name = fd_ < kHandleSlots ? handle_names[static_cast<std::size_t>(fd_)] : 0;
   if (name == 0) return other_error(FileOp::kCreate);
   if (int err = make_again(fd_, known_names[name - 1u])) {

@@ -38,11 +38,7 @@ void PrintTo(const Programs& programs, std::ostream* out) {
 
 faults::Outcome run(const char* program, const faults::Example& example, const std::string& plan,
                     std::string* trace = nullptr) {
-  ProgramInput input;
-  input.files = example.inputs;
-  for (const std::string& name : example.outputs)
-    input.files[name] = faults::old_contents();
-  input.stdin_data = example.standard_input;
+  ProgramInput input = faults::input_of(example);
   if (!plan.empty()) input.env["DOSBATCH_FAULTS"] = plan;
   ProgramRun done = common::testing::run_program(program, input);
   faults::Outcome outcome{done.exit_status, done.out, done.err, {}};

@@ -45,11 +45,7 @@ class HeldOutput : public ::testing::TestWithParam<Case> {};
 TEST_P(HeldOutput, StopsWithAccessDeniedAndKeepsTheOldOutputs) {
   const Case& c = GetParam();
   const faults::Example example = faults::example_of(EXAMPLES_FOLDER, c.name);
-  ProgramInput input;
-  input.files = example.inputs;
-  for (const std::string& name : example.outputs)
-    input.files[name] = faults::old_contents();
-  input.stdin_data = example.standard_input;
+  ProgramInput input = faults::input_of(example);
   input.args = {c.held, c.program};
   ProgramRun run = common::testing::run_program(HOLD_FILE_PATH, input);
   EXPECT_EQ(run.exit_status, c.exit_status);

@@ -55,6 +55,13 @@ bool starts_with(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
 }
 
+// Whether `run` ended as `other` did: the same exit status, standard output, standard error
+// (where `run`'s could be caught) and outputs.
+bool ends_as(const Outcome& run, const Outcome& other) {
+  return run.exit_status == other.exit_status && run.out == other.out &&
+         (!run.err_seen || run.err == other.err) && run.files == other.files;
+}
+
 std::string three_digits(int n) {
   std::string s = std::to_string(n);
   return std::string(3 - std::min<std::size_t>(3, s.size()), '0') + s;
@@ -175,10 +182,18 @@ std::string old_contents() {
   return old;
 }
 
+common::testing::ProgramInput input_of(const Example& example) {
+  common::testing::ProgramInput input;
+  input.files = example.inputs;
+  for (const std::string& name : example.outputs)
+    input.files[name] = old_contents();
+  input.stdin_data = example.standard_input;
+  return input;
+}
+
 ::testing::AssertionResult runs_as_shipped(const Outcome& shipped, const Outcome& clean,
                                            const std::string& trace) {
-  if (clean.exit_status != shipped.exit_status || clean.out != shipped.out ||
-      (clean.err_seen && clean.err != shipped.err) || clean.files != shipped.files) {
+  if (!ends_as(clean, shipped)) {
     return ::testing::AssertionFailure()
            << "the copy ran otherwise: status " << clean.exit_status << " for "
            << shipped.exit_status << ", standard output \"" << clean.out << "\" for \""
@@ -196,16 +211,11 @@ std::string old_contents() {
                                      const Outcome& clean, const std::vector<Outcome>& without,
                                      const Outcome& run, std::map<std::string, std::size_t>* kept) {
   std::ostringstream what;
-  const bool as_clean = run.exit_status == clean.exit_status && run.out == clean.out &&
-                        (!run.err_seen || run.err == clean.err) && run.files == clean.files;
+  const bool as_clean = ends_as(run, clean);
   const int stop = failure.stop[static_cast<int>(system)];
   if (stop == kErrorFileNotFound) {
-    for (const Outcome& missing : without) {
-      if (run.exit_status == missing.exit_status && run.out == missing.out &&
-          (!run.err_seen || run.err == missing.err) && run.files == missing.files) {
-        return ::testing::AssertionSuccess();
-      }
-    }
+    for (const Outcome& missing : without)
+      if (ends_as(run, missing)) return ::testing::AssertionSuccess();
   }
   if (stop == 0 || (failure.may_pass_on_dos && system == System::kDos && as_clean)) {
     if (as_clean) return ::testing::AssertionSuccess();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/run_program.h"
+
 namespace faults {
 
 enum class System { kPosix, kWindows, kDos };
@@ -65,6 +67,10 @@ Example example_of(const std::string& examples_folder, const std::string& name);
 // The contents each output holds before every run: longer than any output of the examples, so
 // that an output left uncut shows.
 std::string old_contents();
+
+// What the run of `example` is given: its inputs, its outputs with their old contents, its
+// standard input.
+common::testing::ProgramInput input_of(const Example& example);
 
 // What a run gave.
 struct Outcome {
