@@ -18,6 +18,7 @@
 #include "common/word_reader.h"
 #include "tabexport/tabexport.h"
 #include "tabexport/testing/reference.h"
+#include "tabexport/testing/runs.h"
 
 namespace {
 
@@ -86,14 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Outcome program = run(files, tabexport::BlockSizes{});
   if (!(program == run(files, std::nullopt))) std::abort();
-  // Blocks of a byte or a few put every line and word across block edges; windows of one name,
-  // two and a few (as many as 160 bytes hold) put the names across the edges of the windows.
-  for (tabexport::BlockSizes sizes :
-       {tabexport::BlockSizes{1, 1, 1, common::kSizes.name_window, 1},
-        tabexport::BlockSizes{7, 7, 5, common::kSizes.name_window, 2},
-        tabexport::BlockSizes{7, 7, 5, 160, SIZE_MAX}, tabexport::BlockSizes{.window_names = 3}}) {
+  // Blocks of a byte or a few put every line and word across block edges, and small windows put
+  // the names across the edges of the windows; so do windows of three names in the program's
+  // blocks.
+  for (tabexport::BlockSizes sizes : tabexport::testing::kTinyBlocks) {
     if (!(program == run(files, sizes))) std::abort();
   }
+  if (!(program == run(files, tabexport::BlockSizes{.window_names = 3}))) std::abort();
   if (program.stop.empty() &&
       count_lines(program.dispatch_out) !=
           count_words(files.inputs.at(std::string(tabexport::kTablesFile)))) {

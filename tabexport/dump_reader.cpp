@@ -54,7 +54,7 @@ void DumpReader::start_at(std::uint64_t offset) {
 const char* DumpReader::next_stray_cr(const char* from) const {
   // The walks ask on and on from later bytes of the block; the answer holds until its CR.
   if (stray_from_ && from >= stray_from_ && from <= stray_at_) return stray_at_;
-  const char* cr = Marks(data(), size(), stray_cr_bits(), from).peek();
+  const char* cr = Marks(data(), size(), stray_cr_bits_.get(), from).peek();
   stray_from_ = from;
   stray_at_ = cr ? cr : end();
   return stray_at_;

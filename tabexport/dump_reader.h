@@ -65,7 +65,6 @@ class DumpReader {
   const char* end() const { return data() + size(); }
   // The block's LFs, a bit a byte from the first, 64 bytes a word: (size() + 63) / 64 words.
   const std::uint64_t* lf_bits() const { return lf_bits_.get(); }
-  const std::uint64_t* stray_cr_bits() const { return stray_cr_bits_.get(); }
   // The offset of a byte of the current block, or of the end of what was read.
   std::uint64_t offset_of(const char* at) const { return blocks_.offset_of(at); }
   std::uint64_t end_offset() const { return blocks_.end_offset(); }

@@ -43,12 +43,11 @@ void ResultExport::close() {
 }
 
 void ResultExport::build_index() {
-  indexed_window_ = names_.window_number();
-  if (!opened_) {
-    opened_ = true;
+  if (indexed_window_ == 0) {
     dispatch_in_ = open_dispatch(files_);
     if (dispatch_in_) dump_ = std::make_unique<DumpReader>(*dispatch_in_, read_size_);
   }
+  indexed_window_ = names_.window_number();
   if (!dump_) return;
   dump_->start_at(0);
   index_blocks(*dump_, names_.window());

@@ -37,8 +37,8 @@ class ResultExport {
   TableNames& names_;
   common::TextWriter& export_out_;
   std::size_t read_size_;
-  bool opened_ = false;
-  std::uint64_t indexed_window_ = 0;  // the window whose blocks the records hold, 0 for none
+  // The window whose blocks the records hold; 0 before the first, while DISPATCH.IN is unopened.
+  std::uint64_t indexed_window_ = 0;
   std::unique_ptr<common::Source> dispatch_in_;
   std::unique_ptr<DumpReader> dump_;
   FieldOutput out_;
