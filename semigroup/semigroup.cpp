@@ -20,11 +20,6 @@ constexpr std::size_t MAX_BLOCK_BYTES = (5 + 2 * MAX_ELEMENTS + 2) + 2 * (3 + MA
 // Blocks are gathered into pieces of at least this many bytes, each handed to the writer whole.
 constexpr std::size_t kOutputPiece = common::kSizes.output_piece;
 
-char* put_text(char* at, std::string_view text) {
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
-}
-
 char* end_line(char* at) {
   return put_text(at, common::kLineEnd);
 }

@@ -1,21 +1,10 @@
 #include "semigroup/verdict.h"
 
-#include <cstring>
-
 namespace semigroup {
-
-namespace {
-
-char* put_text(char* at, std::string_view text) {
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
-}
 
 // The longest verdict line, closure's, and its line end fit in MAX_VERDICT_BYTES with the rest.
 static_assert(kNotSemigroup.size() + 3 + 3 + 1 + kNotAnElement.size() + 2 <= 64);
 static_assert(kNotCommutative.size() + 6 + kNotEqual.size() + 4 + 2 <= 64);
-
-}  // namespace
 
 char* format_verdict(char* at, const Witness& witness, const unsigned char* elements) {
   auto e = [elements](std::int16_t p) { return static_cast<char>(elements[p - 1]); };

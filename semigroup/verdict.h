@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "common/text_writer.h"
@@ -37,6 +38,12 @@ inline void set_witness(Witness& witness, Verdict verdict, int i, int j) {
   witness.verdict = verdict;
   witness.first_pos = static_cast<std::int16_t>(i + 1);
   witness.second_pos = static_cast<std::int16_t>(j + 1);
+}
+
+// Copies `text` to `at` and gives the end of the copy.
+inline char* put_text(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
 }
 
 // The most bytes that format_verdict() writes.

@@ -109,22 +109,12 @@ class PtyRun {
 
   // Reads output until it holds `text` after position `from`; false after a few seconds without.
   bool wait_for(const std::string& text, std::size_t from = 0) {
-    auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (output.find(text, from) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      drain(100);
-    }
-    return true;
+    return wait_until([&] { return output.find(text, from) != std::string::npos; }, 100);
   }
 
   // Waits until the file `name` of the folder holds `text`; false after a few seconds without.
   bool wait_for_file(const std::string& name, const std::string& text) {
-    auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (file(name).find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      drain(10);
-    }
-    return true;
+    return wait_until([&] { return file(name).find(text) != std::string::npos; }, 10);
   }
 
   // Waits until the program waits in a read of standard input (Linux tells the system call a
@@ -132,15 +122,14 @@ class PtyRun {
   bool wait_reading_input() {
     const std::string reading = std::to_string(SYS_read) + " 0x0 ";
     const std::string syscall_file = "/proc/" + std::to_string(program_) + "/syscall";
-    auto deadline = std::chrono::steady_clock::now() + kPatience;
-    for (;;) {
-      std::ifstream in(syscall_file);
-      std::string call;
-      std::getline(in, call);
-      if (call.starts_with(reading)) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      drain(10);
-    }
+    return wait_until(
+        [&] {
+          std::ifstream in(syscall_file);
+          std::string call;
+          std::getline(in, call);
+          return call.starts_with(reading);
+        },
+        10);
   }
 
   void signal(int signal_number) { ::kill(program_, signal_number); }
@@ -193,12 +182,7 @@ class PtyRun {
 
   // Waits until the terminal's settings satisfy `holds`; false after a few seconds without.
   bool wait_settings(bool (*holds)(const termios&)) {
-    auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!holds(settings())) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      drain(10);
-    }
-    return true;
+    return wait_until([&] { return holds(settings()); }, 10);
   }
 
   bool has(const std::string& name) const { return fs::exists(dir_ / name); }
@@ -216,6 +200,17 @@ class PtyRun {
 
  private:
   static constexpr auto kPatience = std::chrono::seconds(10);
+
+  // Reads output, `drain_ms` at a time, until `holds()`; false after kPatience without.
+  template <typename Holds>
+  bool wait_until(Holds holds, int drain_ms) {
+    auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!holds()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      drain(drain_ms);
+    }
+    return true;
+  }
 
   int input_master() const { return other_master_ >= 0 ? other_master_ : master_; }
   int input_slave() const { return other_slave_ >= 0 ? other_slave_ : slave_; }
